@@ -1,0 +1,28 @@
+# A thin driver over CMake. `make` builds the release binary at build/hgbell.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+CTEST      := ctest --output-on-failure -j $(JOBS)
+
+.PHONY: all test test-release test-asan demo bench fuzz docs install package clean
+
+all:
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: test-release test-asan
+
+test-release: all
+	cd $(BUILD) && $(CTEST)
+
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DHGBELL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 $(CTEST)
+
+demo: all
+	bash tools/demo.sh $(BUILD)/hgbell
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz demo

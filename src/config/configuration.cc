@@ -1,0 +1,49 @@
+#include "config/configuration.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "frame/item_reader.h"
+
+namespace hgbell {
+
+std::string* Configuration::line(int number) {
+  std::string* lines[] = {&board_name,     &sysop_name, &sysop_alias, &cosysop_name,  &cosysop_alias,
+                          &user_file_path, &mono_path,  &ansi_path,   &search_choice, &sysop_choice};
+  return number >= 1 && number <= 10 ? lines[number - 1] : nullptr;
+}
+
+namespace {
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+std::string find_configuration_file(FileSystem& files) {
+  struct stat info;
+  if (files.stat(kConfigurationFile, &info) == 0) return kConfigurationFile;
+  std::vector<std::string> names;
+  if (files.list_directory(".", &names) != 0) return kConfigurationFile;
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (same_ignoring_case(name, kConfigurationFile)) return name;
+  }
+  return kConfigurationFile;
+}
+
+Configuration read_configuration(FileSystem& files) {
+  std::string name = find_configuration_file(files);
+  ItemReader reader(files, name);
+  Configuration config;
+  for (int number = 1; number <= 10; ++number) *config.line(number) = reader.read_item();
+  return config;
+}
+
+}  // namespace hgbell

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hgbell {
+
+class RunError;
+
+/// The 80 x 25 text screen every mode draws on. Callers always set the colour
+/// and move the cursor before they write; every write is a whole line.
+/// Colours are the PC text palette: foreground 0-15, 16-31 for the same
+/// colours blinking, background 0-7.
+class Console {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+
+  virtual ~Console() = default;
+
+  /// Every cell becomes a blank in the current background; cursor to 1,1.
+  virtual void clear_screen() = 0;
+  /// Throws RunError for a colour outside its range.
+  void set_colour(int foreground, int background);
+  /// Throws RunError for a place outside the screen.
+  void move_cursor(int row, int column);
+  /// Writes the bytes at the cursor in the current colour and ends the line.
+  virtual void write_line(std::string_view text) = 0;
+  /// Writes a number in number form (" 7 ") and ends the line.
+  void write_number_line(std::int64_t value);
+  /// Reads one typed line (at most 255 characters, tabs expanded). Throws
+  /// BreakRequest on Ctrl-C and RunError when the input has ended.
+  virtual std::string read_line() = 0;
+  /// Waits until `limit` has passed or a key is pressed, where anyone can
+  /// press one.
+  virtual void pause(std::chrono::milliseconds limit) = 0;
+  /// How often a display that changes many times a second (the scan's
+  /// counters) should be redrawn; zero means every time, and
+  /// `kOnlyFinal` means only its final state is worth writing.
+  virtual std::chrono::milliseconds redraw_interval() const = 0;
+  /// Tells the user the cause of an error, beyond the error screen.
+  virtual void report_cause(const RunError& error) = 0;
+  /// Makes sure all that was written is shown (and the terminal is left as
+  /// it was found); called once when the program ends.
+  virtual void finish() = 0;
+
+  static constexpr std::chrono::milliseconds kOnlyFinal = std::chrono::milliseconds::max();
+
+ protected:
+  virtual void apply_colour(int foreground, int background) = 0;
+  virtual void apply_cursor(int row, int column) = 0;
+};
+
+/// The cell attribute of a colour: bit 7 blinking, bits 4-6 the
+/// background, bits 0-3 the foreground.
+constexpr std::uint8_t colour_attribute(int foreground, int background) {
+  return static_cast<std::uint8_t>((foreground >= 16 ? 0x80 : 0) | ((background & 7) << 4) | (foreground & 15));
+}
+
+/// The longest line read_line accepts.
+constexpr std::size_t kMaxLineLength = 255;
+
+}  // namespace hgbell

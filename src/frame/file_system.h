@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace hgbell {
+
+/// The seam through which every file operation goes. It mirrors the POSIX
+/// calls (returning -1 and setting errno on failure) so that the real one is
+/// a one-line pass-through and a test can fail any call on demand.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual int open(const std::string& path, int flags, mode_t mode = 0666);
+  virtual ssize_t read(int fd, void* buffer, size_t size);
+  virtual ssize_t pread(int fd, void* buffer, size_t size, off_t offset);
+  virtual ssize_t write(int fd, const void* buffer, size_t size);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int fstat(int fd, struct stat* info);
+  virtual int stat(const std::string& path, struct stat* info);
+  virtual int lstat(const std::string& path, struct stat* info);
+  virtual ssize_t readlink(const std::string& path, std::string* target);
+  virtual int fchmod(int fd, mode_t mode);
+  virtual int rename(const std::string& from, const std::string& to);
+  virtual int unlink(const std::string& path);
+  /// Names in a directory (without "." and ".."), or -1 with errno.
+  virtual int list_directory(const std::string& path, std::vector<std::string>* names);
+};
+
+/// The real file system, shared by the whole program.
+FileSystem& system_file_system();
+
+}  // namespace hgbell

@@ -1,0 +1,82 @@
+#include "frame/plain_console.h"
+
+#include <unistd.h>
+
+#include "frame/run_error.h"
+#include "frame/terminal_session.h"
+
+namespace hgbell {
+
+namespace {
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return;  // nowhere left to report to
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+}  // namespace
+
+PlainConsole::PlainConsole(int input_fd, int output_fd, int error_fd)
+    : input_(input_fd), output_fd_(output_fd), error_fd_(error_fd) {
+  // No screen to put back, but signals must still remove temporary files.
+  terminal_session::start(input_fd, output_fd, false);
+}
+
+PlainConsole::~PlainConsole() { flush_row(); }
+
+void PlainConsole::flush_row() {
+  if (pending_row_ == 0) return;
+  std::size_t begin = pending_.find_first_not_of(' ');
+  if (begin != std::string::npos) {
+    std::size_t end = pending_.find_last_not_of(' ');
+    std::string line = pending_.substr(begin, end + 1 - begin);
+    line.push_back('\n');
+    write_all(output_fd_, line);
+  }
+  pending_row_ = 0;
+  pending_.clear();
+  pending_end_ = 0;
+}
+
+void PlainConsole::clear_screen() {
+  flush_row();
+  row_ = 1;
+  column_ = 1;
+}
+
+void PlainConsole::apply_cursor(int row, int column) {
+  row_ = row;
+  column_ = column;
+}
+
+void PlainConsole::write_line(std::string_view text) {
+  if (pending_row_ != row_ || column_ < pending_end_) flush_row();
+  if (pending_row_ == 0) {
+    pending_row_ = row_;
+    pending_.assign(static_cast<std::size_t>(kColumns), ' ');
+  }
+  std::size_t start = static_cast<std::size_t>(column_ - 1);
+  if (pending_.size() < start + text.size()) pending_.resize(start + text.size(), ' ');
+  pending_.replace(start, text.size(), text);
+  pending_end_ = column_ + static_cast<int>(text.size());
+  column_ = 1;
+  row_ = row_ + 1;
+}
+
+std::string PlainConsole::read_line() {
+  flush_row();
+  return input_.read_line();
+}
+
+void PlainConsole::report_cause(const RunError& error) {
+  flush_row();
+  write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
+}
+
+void PlainConsole::finish() { flush_row(); }
+
+}  // namespace hgbell

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace hgbell {
+
+/// The product's name and version as the banner and the bulletins show it.
+inline constexpr const char* kProductLine = "HarrowgateBellwether  (v 2.3)";
+
+}  // namespace hgbell

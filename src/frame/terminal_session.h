@@ -1,0 +1,27 @@
+#pragma once
+
+namespace hgbell {
+
+/// The terminal's saved state and the signal handlers that put it back.
+/// Whatever way the program ends (normal end, error screen, Ctrl-C, SIGTERM,
+/// SIGHUP), the terminal gets its termios settings back, attributes reset,
+/// the cursor visible and placed below the last line written; temporary files
+/// of unfinished replacements are removed.
+namespace terminal_session {
+
+/// Saves the settings of `input_fd` (when it is a terminal) and installs the
+/// handlers. `output_fd` receives the restoring escape sequences when
+/// `screen_output` is true.
+void start(int input_fd, int output_fd, bool screen_output);
+/// Raw mode for reading keys one at a time: no echo, no line buffering, no
+/// signals from the keyboard (Ctrl-C arrives as byte 3). Entered with
+/// TCSADRAIN so keys typed ahead are kept. Re-applied after SIGCONT.
+void enter_raw();
+void leave_raw();
+/// Where the command prompt should appear when the program ends.
+void set_prompt_row(int row);
+/// Puts the terminal back; safe to call more than once.
+void restore();
+
+}  // namespace terminal_session
+}  // namespace hgbell
