@@ -39,7 +39,6 @@ void PlainConsole::flush_row() {
   }
   pending_row_ = 0;
   pending_.clear();
-  pending_end_ = 0;
 }
 
 void PlainConsole::clear_screen() {
@@ -54,15 +53,22 @@ void PlainConsole::apply_cursor(int row, int column) {
 }
 
 void PlainConsole::write_line(std::string_view text) {
-  if (pending_row_ != row_ || column_ < pending_end_) flush_row();
+  // A write over cells that already hold text is a redraw: the row so far
+  // becomes its own line first. Writing over blanks only adds to the row.
+  std::size_t start = static_cast<std::size_t>(column_ - 1);
+  bool overwrites = false;
+  if (pending_row_ == row_) {
+    for (std::size_t i = start; i < start + text.size() && i < pending_.size(); ++i) {
+      if (pending_[i] != ' ') overwrites = true;
+    }
+  }
+  if (pending_row_ != row_ || overwrites) flush_row();
   if (pending_row_ == 0) {
     pending_row_ = row_;
     pending_.assign(static_cast<std::size_t>(kColumns), ' ');
   }
-  std::size_t start = static_cast<std::size_t>(column_ - 1);
   if (pending_.size() < start + text.size()) pending_.resize(start + text.size(), ' ');
   pending_.replace(start, text.size(), text);
-  pending_end_ = column_ + static_cast<int>(text.size());
   column_ = 1;
   row_ = row_ + 1;
 }

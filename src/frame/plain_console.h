@@ -11,7 +11,7 @@ namespace hgbell {
 /// log, CI): each screen row that is written becomes one plain text line,
 /// trimmed of the blanks that only placed it, with no escape sequences and
 /// in the order written. Several writes to one row make one line; a write
-/// over a place already written starts a new line.
+/// over text already on that row (a redraw) starts a new line.
 class PlainConsole : public Console {
  public:
   PlainConsole(int input_fd, int output_fd, int error_fd);
@@ -39,7 +39,6 @@ class PlainConsole : public Console {
   int column_ = 1;
   int pending_row_ = 0;  // 0: nothing pending
   std::string pending_;  // the pending row's cells, blanks where unwritten
-  int pending_end_ = 0;  // one past the last column written on that row
 };
 
 }  // namespace hgbell

@@ -1,0 +1,82 @@
+#include "config/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+std::vector<std::string> lines_of(Configuration config) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 10; ++n) lines.push_back(*config.line(n));
+  return lines;
+}
+
+TEST(Configuration, ReadsTheTenLinesItemByItem) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"written by setup",
+       "\"My BBS\"\r\n\"John Doe\"\r\n\"JD\"\r\n\"Ann Co\"\r\n\"AC\"\r\n\"C:\\TRIBBS\\MWORK\\USERS.DAT\"\r\n"
+       "\"b.bbs\"\r\n\"b.ans\"\r\n\"r\"\r\n\"n\"\r\n",
+       {"My BBS", "John Doe", "JD", "Ann Co", "AC", "C:\\TRIBBS\\MWORK\\USERS.DAT", "b.bbs", "b.ans", "r", "n"}},
+      {"blanks kept inside quotes, later lines ignored",
+       "\" a \"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"eleventh\"\r\n",
+       {" a ", "", "", "", "", "", "", "", "", ""}},
+      {"hand-edited, unquoted",
+       "  My BBS  \r\n\tJohn Doe\r\nJD\r\nAnn\r\nAC\r\nUSERS.DAT\r\nb.bbs\r\nb.ans\r\na\r\nY\r\n",
+       {"My BBS", "John Doe", "JD", "Ann", "AC", "USERS.DAT", "b.bbs", "b.ans", "a", "Y"}},
+      {"a comma shifts every later setting",
+       "Board\r\nDoe, John\r\nJD\r\nAnn\r\nAC\r\nU.DAT\r\nb.bbs\r\nb.ans\r\nA\r\nN\r\n",
+       {"Board", "Doe", "John", "JD", "Ann", "AC", "U.DAT", "b.bbs", "b.ans", "A"}},
+      {"empty line counts as an item",
+       "Board\r\n\r\nJD\r\nAnn\r\nAC\r\nU.DAT\r\nb.bbs\r\nb.ans\r\nA\r\nN\r\n",
+       {"Board", "", "JD", "Ann", "AC", "U.DAT", "b.bbs", "b.ans", "A", "N"}},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    dir.write_file("hgbell.cfg", c.file);
+    EXPECT_EQ(lines_of(read_configuration(system_file_system())), c.lines) << c.name;
+  }
+}
+
+TEST(Configuration, NineItemsIsInputPastEnd) {
+  testing::TempDir dir;
+  dir.write_file("hgbell.cfg", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
+  try {
+    read_configuration(system_file_system());
+    FAIL();
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "cannot read hgbell.cfg: input past end of file");
+  }
+}
+
+TEST(Configuration, MissingFileIsAnError) {
+  testing::TempDir dir;
+  try {
+    read_configuration(system_file_system());
+    FAIL();
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "cannot open hgbell.cfg: No such file or directory");
+  }
+}
+
+TEST(Configuration, ANameInOtherLetterCaseIsFoundWhenTheExactOneIsMissing) {
+  testing::TempDir dir;
+  const std::string ten = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n";
+  dir.write_file("HGBELL.CFG", ten);
+  EXPECT_EQ(find_configuration_file(system_file_system()), "HGBELL.CFG");
+  EXPECT_EQ(read_configuration(system_file_system()).sysop_choice, "10");
+  // The exact name wins when both exist.
+  dir.write_file("hgbell.cfg", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nexact\r\n");
+  EXPECT_EQ(read_configuration(system_file_system()).sysop_choice, "exact");
+}
+
+}  // namespace
+}  // namespace hgbell
