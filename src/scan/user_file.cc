@@ -1,0 +1,86 @@
+#include "scan/user_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "frame/run_error.h"
+
+namespace hgbell {
+
+UserFile::UserFile(FileSystem& files, const std::string& path) : files_(files), path_(path) {
+  if (path_.empty()) throw RunError("cannot open the user file", "no path given on line 6 of HGBELL.CFG");
+  open_or_create();
+
+  struct stat info {};
+  if (files_.fstat(fd_, &info) != 0) {
+    int error = errno;
+    files_.close(fd_);
+    fd_ = -1;
+    throw RunError::from_errno("cannot open " + path_, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    files_.close(fd_);
+    fd_ = -1;
+    if (S_ISDIR(info.st_mode)) throw RunError::from_errno("cannot open " + path_, EISDIR);
+    throw RunError("cannot open " + path_, "not a regular file");
+  }
+  count_ = static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(UserRecord::kSize);
+  block_capacity_ = static_cast<std::size_t>(std::min<std::int64_t>(count_, kBlockRecords));
+  if (block_capacity_ > 0) block_.reset(new unsigned char[block_capacity_ * UserRecord::kSize]);
+}
+
+UserFile::~UserFile() {
+  if (fd_ >= 0) files_.close(fd_);
+}
+
+void UserFile::open_or_create() {
+  // O_NONBLOCK so that a FIFO (or a device) at the path cannot make the open
+  // hang; it is refused once its type is known. It changes nothing for a
+  // regular file.
+  constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    fd_ = files_.open(path_, kReadFlags);
+    if (fd_ >= 0) return;
+    if (errno != ENOENT) throw RunError::from_errno("cannot open " + path_, errno);
+    // No file there: create an empty one, then open it read-only like any
+    // other. O_EXCL leaves alone a file the host creates at the same moment.
+    int created = files_.open(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+    if (created >= 0) {
+      files_.close(created);
+    } else if (errno != EEXIST) {
+      throw RunError::from_errno("cannot create " + path_, errno);
+    }
+  }
+  // Created but gone again each time: something keeps removing it.
+  throw RunError::from_errno("cannot open " + path_, ENOENT);
+}
+
+bool UserFile::fill() {
+  if (shrunk_ || fetched_ >= count_) return false;
+  const auto wanted_records = static_cast<std::size_t>(std::min<std::int64_t>(count_ - fetched_, block_capacity_));
+  const std::size_t wanted = wanted_records * UserRecord::kSize;
+  const off_t offset = static_cast<off_t>(fetched_) * static_cast<off_t>(UserRecord::kSize);
+  std::size_t got = 0;
+  while (got < wanted) {
+    ssize_t n = files_.pread(fd_, block_.get() + got, wanted - got, offset + static_cast<off_t>(got));
+    if (n < 0) throw RunError::from_errno("cannot read " + path_, errno);
+    if (n == 0) break;  // the file has become shorter since it was counted
+    got += static_cast<std::size_t>(n);
+  }
+  block_records_ = got / UserRecord::kSize;
+  block_position_ = 0;
+  fetched_ += static_cast<std::int64_t>(block_records_);
+  if (got < wanted) shrunk_ = true;
+  return block_records_ > 0;
+}
+
+std::optional<UserRecord> UserFile::next() {
+  if (block_position_ == block_records_ && !fill()) return std::nullopt;
+  const unsigned char* bytes = block_.get() + block_position_ * UserRecord::kSize;
+  ++block_position_;
+  return UserRecord(bytes, next_number_++, path_);
+}
+
+}  // namespace hgbell

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame/file_system.h"
+#include "scan/user_record.h"
+
+namespace hgbell {
+
+/// The host's user file, read-only and without a lock while the host may be
+/// writing it. The record count is taken once, when it is opened; records
+/// are read in large blocks, in order, each once.
+class UserFile {
+ public:
+  /// Opens `path`; when no file exists there an empty one is created first.
+  /// Throws RunError for an empty path, a missing directory, or anything
+  /// that is not a regular file.
+  UserFile(FileSystem& files, const std::string& path);
+  ~UserFile();
+  UserFile(const UserFile&) = delete;
+  UserFile& operator=(const UserFile&) = delete;
+
+  /// Whole records in the file when it was opened; a trailing piece shorter
+  /// than a record does not count.
+  std::int64_t record_count() const { return count_; }
+
+  /// The next record, or nothing when all counted records are read or the
+  /// file has shrunk below the next one. The view is valid until the next call.
+  std::optional<UserRecord> next();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  static constexpr std::size_t kBlockRecords = 4096;  // 1 MiB per read
+
+  void open_or_create();
+  bool fill();
+
+  FileSystem& files_;
+  std::string path_;
+  int fd_ = -1;
+  std::int64_t count_ = 0;
+  std::unique_ptr<unsigned char[]> block_;
+  std::size_t block_capacity_ = 0;  // in records
+  std::size_t block_records_ = 0;   // records held by the block
+  std::size_t block_position_ = 0;  // next record within the block
+  std::int64_t next_number_ = 1;    // number of the next record to hand out
+  std::int64_t fetched_ = 0;        // records read from the file so far
+  bool shrunk_ = false;
+};
+
+}  // namespace hgbell

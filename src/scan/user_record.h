@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hgbell {
+
+/// One 256-byte record of the host's user file, viewed in place: nothing is
+/// copied, and only the fields asked for are looked at.
+class UserRecord {
+ public:
+  static constexpr std::size_t kSize = 256;
+
+  /// Where a NUL-terminated text field lies in the record.
+  struct Field {
+    std::size_t offset;
+    std::size_t width;
+  };
+  static constexpr Field kRealName{0, 31};
+  static constexpr Field kLocation{47, 31};
+  static constexpr Field kFirstCall{100, 9};
+  static constexpr Field kLastCall{109, 15};
+  static constexpr Field kAlias{200, 31};
+  static constexpr std::size_t kCallsTodayOffset = 151;
+
+  /// `bytes` holds the record's 256 bytes; `number` (from 1) and `file_label`
+  /// only name the record in error messages. Both must outlive the view.
+  UserRecord(const unsigned char* bytes, std::int64_t number, const std::string& file_label)
+      : bytes_(bytes), number_(number), file_label_(&file_label) {}
+
+  /// The field's bytes up to its first NUL. Throws RunError when the field
+  /// holds no NUL within its width: its value is then unknown.
+  std::string_view field_text(std::size_t offset, std::size_t width) const;
+  std::string_view field_text(Field field) const { return field_text(field.offset, field.width); }
+
+  /// Calls made today: bytes 151 (low) and 152 (high) as a signed 16-bit value.
+  std::int16_t calls_today() const;
+
+  std::int64_t number() const { return number_; }
+  const unsigned char* bytes() const { return bytes_; }
+
+ private:
+  [[noreturn]] void missing_nul(std::size_t offset, std::size_t width) const;
+
+  const unsigned char* bytes_;
+  std::int64_t number_;
+  const std::string* file_label_;
+};
+
+}  // namespace hgbell

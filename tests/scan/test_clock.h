@@ -1,0 +1,53 @@
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+#include "frame/clock.h"
+
+namespace hgbell::testing {
+
+/// A clock for tests: the moment is set by the test, calendar times are in
+/// UTC whatever the machine's zone. A list of moments makes now() return
+/// each in turn and then stay at the last.
+class TestClock : public Clock {
+ public:
+  /// The moment of a UTC date and time.
+  static std::time_t at(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
+    // Days since 1970-01-01 of the proleptic Gregorian calendar.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int year_of_era = y - era * 400;
+    const int day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const long long days = era * 146097LL + day_of_era - 719468;
+    return static_cast<std::time_t>(days * 86400 + hour * 3600 + minute * 60 + second);
+  }
+
+  void set(std::time_t moment) { moments_ = {moment}, next_ = 0; }
+  void set_sequence(std::vector<std::time_t> moments) { moments_ = std::move(moments), next_ = 0; }
+
+  std::time_t now() override {
+    ++now_calls_;
+    std::time_t moment = moments_[next_];
+    if (next_ + 1 < moments_.size()) ++next_;
+    return moment;
+  }
+  std::tm local(std::time_t moment) override {
+    ++local_calls_;
+    std::tm parts{};
+    gmtime_r(&moment, &parts);
+    return parts;
+  }
+
+  int now_calls() const { return now_calls_; }
+  int local_calls() const { return local_calls_; }
+
+ private:
+  std::vector<std::time_t> moments_{0};
+  std::size_t next_ = 0;
+  int now_calls_ = 0;
+  int local_calls_ = 0;
+};
+
+}  // namespace hgbell::testing

@@ -1,0 +1,195 @@
+#include "scan/user_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+using testing::TempDir;
+
+/// Record n of a test file: every byte is n's low byte, except bytes 0-7
+/// which hold n in decimal, so each record read can be told apart.
+std::string numbered_record(int n) {
+  std::string record(256, static_cast<char>(n & 0xFF));
+  std::string digits = std::to_string(n);
+  digits.resize(8, '.');
+  record.replace(0, 8, digits);
+  return record;
+}
+
+std::string numbered_records(int count) {
+  std::string bytes;
+  for (int n = 1; n <= count; ++n) bytes += numbered_record(n);
+  return bytes;
+}
+
+/// Records every open and read, and runs a hook after the first read.
+class WatchingFileSystem : public FileSystem {
+ public:
+  struct Open {
+    std::string path;
+    int flags;
+  };
+  int open(const std::string& path, int flags, mode_t mode) override {
+    opens.push_back({path, flags});
+    return FileSystem::open(path, flags, mode);
+  }
+  ssize_t read(int fd, void* buffer, size_t size) override {
+    ++reads;
+    return FileSystem::read(fd, buffer, size);
+  }
+  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
+    ++reads;
+    ssize_t n = FileSystem::pread(fd, buffer, size, offset);
+    if (reads == 1 && after_first_read) after_first_read();
+    return n;
+  }
+  ssize_t write(int fd, const void* buffer, size_t size) override {
+    ++writes;
+    return FileSystem::write(fd, buffer, size);
+  }
+
+  std::vector<Open> opens;
+  int reads = 0;
+  int writes = 0;
+  std::function<void()> after_first_read;
+};
+
+/// The numbers of all records the file hands out, checking each record's bytes.
+std::vector<int> read_all(UserFile& file) {
+  std::vector<int> numbers;
+  while (const std::optional<UserRecord> record = file.next()) {
+    const int n = static_cast<int>(record->number());
+    const std::string bytes(reinterpret_cast<const char*>(record->bytes()), 256);
+    EXPECT_EQ(bytes, numbered_record(n)) << "record " << n;
+    numbers.push_back(n);
+  }
+  return numbers;
+}
+
+TEST(UserFile, OnlyWholeRecordsAreCountedAndRead) {
+  struct Case {
+    std::size_t length;
+    int records;
+  } cases[] = {{0, 0}, {255, 0}, {256, 1}, {511, 1}, {512, 2}, {1000, 3}, {256 * 4096, 4096}, {256 * 4097 + 9, 4097}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string bytes = numbered_records(c.records + 1);
+    bytes.resize(c.length);
+    dir.write_file("USERS.DAT", bytes);
+    UserFile file(system_file_system(), "USERS.DAT");
+    EXPECT_EQ(file.record_count(), c.records) << c.length;
+    std::vector<int> numbers = read_all(file);
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.records)) << c.length;
+    for (int i = 0; i < c.records; ++i) ASSERT_EQ(numbers[i], i + 1);
+  }
+}
+
+TEST(UserFile, ReadsInLargeBlocksAndOpensOnlyForReading) {
+  TempDir dir;
+  const std::string bytes = numbered_records(5000);
+  dir.write_file("USERS.DAT", bytes);
+  WatchingFileSystem files;
+  {
+    UserFile file(files, "USERS.DAT");
+    EXPECT_EQ(read_all(file).size(), 5000u);
+  }
+  // Two blocks of at most 1 MiB, not a read per record.
+  EXPECT_LE(files.reads, 3);
+  EXPECT_EQ(files.writes, 0);
+  ASSERT_EQ(files.opens.size(), 1u);
+  EXPECT_EQ(files.opens[0].flags & O_ACCMODE, O_RDONLY);
+  EXPECT_EQ(files.opens[0].flags & (O_CREAT | O_TRUNC | O_APPEND), 0);
+  EXPECT_EQ(dir.read_file("USERS.DAT"), bytes);
+}
+
+TEST(UserFile, RecordsAppendedAfterTheCountAreNotRead) {
+  TempDir dir;
+  dir.write_file("USERS.DAT", numbered_records(5000));
+  WatchingFileSystem files;
+  files.after_first_read = [&] {
+    // The host adds users while the scan is in its first block.
+    dir.write_file("USERS.DAT", numbered_records(6000));
+  };
+  UserFile file(files, "USERS.DAT");
+  EXPECT_EQ(read_all(file).size(), 5000u);
+}
+
+TEST(UserFile, RecordsGoneWhenTheFileShrinksAreNotRead) {
+  TempDir dir;
+  dir.write_file("USERS.DAT", numbered_records(5000));
+  WatchingFileSystem files;
+  files.after_first_read = [&] {
+    // Cut in the middle of record 4101: only records up to 4100 remain whole.
+    ASSERT_EQ(::truncate("USERS.DAT", 4100 * 256 + 100), 0);
+  };
+  UserFile file(files, "USERS.DAT");
+  EXPECT_EQ(file.record_count(), 5000);
+  std::vector<int> numbers = read_all(file);
+  ASSERT_EQ(numbers.size(), 4100u);
+  EXPECT_EQ(numbers.back(), 4100);
+  EXPECT_FALSE(file.next().has_value());
+}
+
+TEST(UserFile, MissingFileIsCreatedEmptyAndStays) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir("MWORK", 0777), 0);
+  WatchingFileSystem files;
+  {
+    UserFile file(files, "MWORK/USERS.DAT");
+    EXPECT_EQ(file.record_count(), 0);
+    EXPECT_FALSE(file.next().has_value());
+  }
+  ASSERT_TRUE(dir.exists("MWORK/USERS.DAT"));
+  EXPECT_EQ(dir.read_file("MWORK/USERS.DAT"), "");
+  // The file is created exclusively, never truncated, and read read-only.
+  bool created = false;
+  for (const WatchingFileSystem::Open& open : files.opens) {
+    EXPECT_EQ(open.flags & O_TRUNC, 0);
+    if (open.flags & O_CREAT) {
+      EXPECT_NE(open.flags & O_EXCL, 0);
+      created = true;
+    }
+  }
+  EXPECT_TRUE(created);
+  EXPECT_EQ(files.opens.back().flags & O_ACCMODE, O_RDONLY);
+}
+
+TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir("ADIR", 0777), 0);
+  ASSERT_EQ(::mkfifo("AFIFO", 0666), 0);
+  struct Case {
+    const char* path;
+    const char* what_failed;
+  } cases[] = {
+      {"", "cannot open the user file"},
+      {"NODIR/USERS.DAT", "cannot create NODIR/USERS.DAT"},
+      {"ADIR", "cannot open ADIR"},
+      {"AFIFO", "cannot open AFIFO"},  // refused, and it must not hang for want of a writer
+      {"/dev/null", "cannot open /dev/null"},
+  };
+  for (const Case& c : cases) {
+    try {
+      UserFile file(system_file_system(), c.path);
+      ADD_FAILURE() << "no error for \"" << c.path << '"';
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.what_failed(), c.what_failed) << c.path;
+    }
+  }
+  EXPECT_FALSE(dir.exists("NODIR"));
+}
+
+}  // namespace
+}  // namespace hgbell

@@ -1,0 +1,91 @@
+#include "scan/user_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame/run_error.h"
+#include "scan/record_builder.h"
+
+namespace hgbell {
+namespace {
+
+using testing::RecordBuilder;
+
+const std::string kFile = "C:/x/USERS.DAT";
+
+UserRecord view(const std::string& bytes, std::int64_t number = 1) {
+  return UserRecord(reinterpret_cast<const unsigned char*>(bytes.data()), number, kFile);
+}
+
+TEST(UserRecord, EachFieldIsTakenFromItsOwnPlace) {
+  const std::string bytes = RecordBuilder()
+                                .real_name("JOHN SMITH")
+                                .location("DALLAS, TX")
+                                .first_call("01/02/23")
+                                .last_call("03/05/24 14:07")
+                                .alias("JS")
+                                .calls_today(2)
+                                .bytes();
+  const UserRecord record = view(bytes);
+  EXPECT_EQ(record.field_text(0, 31), "JOHN SMITH");
+  EXPECT_EQ(record.field_text(47, 31), "DALLAS, TX");
+  EXPECT_EQ(record.field_text(100, 9), "01/02/23");
+  EXPECT_EQ(record.field_text(109, 15), "03/05/24 14:07");
+  EXPECT_EQ(record.field_text(200, 31), "JS");
+  EXPECT_EQ(record.field_text(UserRecord::kRealName), "JOHN SMITH");
+  EXPECT_EQ(record.field_text(UserRecord::kLocation), "DALLAS, TX");
+  EXPECT_EQ(record.field_text(UserRecord::kFirstCall), "01/02/23");
+  EXPECT_EQ(record.field_text(UserRecord::kLastCall), "03/05/24 14:07");
+  EXPECT_EQ(record.field_text(UserRecord::kAlias), "JS");
+  EXPECT_EQ(record.calls_today(), 2);
+}
+
+TEST(UserRecord, TextEndsAtTheFirstNulAndKeepsEveryOtherByte) {
+  std::string bytes(256, '\0');
+  EXPECT_EQ(view(bytes).field_text(UserRecord::kLocation), "");
+  EXPECT_EQ(view(bytes).calls_today(), 0);
+
+  // 30 letters and the NUL in the last byte of the width.
+  const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
+  bytes.replace(0, 30, thirty);
+  EXPECT_EQ(view(bytes).field_text(UserRecord::kRealName), thirty);
+
+  // Blanks and 8-bit bytes are neither trimmed nor converted; a NUL in the
+  // middle ends the text.
+  bytes.replace(47, 8, std::string("  \x82\xE1 \0ZZ", 8));
+  EXPECT_EQ(view(bytes).field_text(UserRecord::kLocation), "  \x82\xE1 ");
+}
+
+TEST(UserRecord, FieldWithoutNulIsAnErrorNamingRecordAndFile) {
+  const std::string bytes = RecordBuilder().without_nul(47, 31).bytes();
+  const UserRecord record = view(bytes, 3);
+  try {
+    record.field_text(UserRecord::kLocation);
+    FAIL() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.what_failed(), "cannot read record 3 of C:/x/USERS.DAT");
+    EXPECT_NE(error.reason().find("field without its terminating NUL"), std::string::npos) << error.reason();
+  }
+  // The fields around it are still fine: only the one taken fails.
+  EXPECT_EQ(record.field_text(UserRecord::kRealName), "");
+  EXPECT_EQ(record.field_text(UserRecord::kFirstCall), "");
+}
+
+TEST(UserRecord, CallsTodayIsSignedLittleEndian) {
+  struct Case {
+    unsigned char low, high;
+    int value;
+  } cases[] = {
+      {0x03, 0x00, 3}, {0xFF, 0xFF, -1}, {0x00, 0x01, 256}, {0xFF, 0x7F, 32767}, {0x00, 0x80, -32768}, {0x34, 0x12, 0x1234},
+  };
+  for (const Case& c : cases) {
+    std::string bytes(256, '\0');
+    bytes[151] = static_cast<char>(c.low);
+    bytes[152] = static_cast<char>(c.high);
+    EXPECT_EQ(view(bytes).calls_today(), c.value) << int(c.low) << ' ' << int(c.high);
+  }
+}
+
+}  // namespace
+}  // namespace hgbell
