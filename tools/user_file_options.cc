@@ -1,0 +1,105 @@
+#include "tools/user_file_options.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+#include "tools/short_date.h"
+
+namespace hgbell::tools {
+namespace {
+
+std::uint64_t whole_number(std::string_view option, std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw std::invalid_argument(std::string(option) + " wants a whole number, not '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+double share(std::string_view option, std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // Written as !(in range) so that a NaN is refused as well.
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= 0.0 && value <= 1.0)) {
+    throw std::invalid_argument(std::string(option) + " wants a fraction from 0 to 1, not '" + std::string(text) + "'");
+  }
+  return value;
+}
+
+}  // namespace
+
+UserFileOptions parse_user_file_options(int argc, const char* const* argv) {
+  UserFileOptions options;
+  for (int index = 1; index < argc; ++index) {
+    std::string_view argument = argv[index];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--quirks") {
+      options.quirks = true;
+      continue;
+    }
+    // Every other option takes a value, as "--name value" or "--name=value".
+    std::string_view name = argument;
+    std::string_view value;
+    const std::size_t equals = argument.find('=');
+    if (argument.starts_with("--") && equals != std::string_view::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    } else {
+      if (name != "--records" && name != "--today-share" && name != "--new-share" && name != "--date" &&
+          name != "--seed" && name != "--sysop" && name != "--output") {
+        throw std::invalid_argument("unknown option '" + std::string(argument) + "' (try --help)");
+      }
+      if (index + 1 >= argc) throw std::invalid_argument(std::string(name) + " needs a value");
+      value = argv[++index];
+    }
+    if (name == "--records") {
+      options.records = whole_number(name, value);
+    } else if (name == "--today-share") {
+      options.today_share = share(name, value);
+    } else if (name == "--new-share") {
+      options.new_share = share(name, value);
+    } else if (name == "--seed") {
+      options.seed = whole_number(name, value);
+    } else if (name == "--date") {
+      if (!parse_short_date(value)) {
+        throw std::invalid_argument("--date wants a real day as MM/DD/YY, not '" + std::string(value) + "'");
+      }
+      options.today = value;
+    } else if (name == "--sysop") {
+      // The real-name field holds 30 bytes before its NUL.
+      if (value.empty() || value.size() > 30 || value.find('\0') != std::string_view::npos) {
+        throw std::invalid_argument("--sysop wants a name of 1 to 30 characters");
+      }
+      options.sysop = std::string(value);
+    } else if (name == "--output") {
+      if (value.empty()) throw std::invalid_argument("--output needs a path");
+      options.output = value;
+    } else {
+      throw std::invalid_argument("unknown option '" + std::string(argument) + "' (try --help)");
+    }
+  }
+  if (options.sysop && options.records == 0) throw std::invalid_argument("--sysop needs at least one record");
+  return options;
+}
+
+std::string user_file_usage() {
+  return "usage: make_user_file [options]\n"
+         "Writes a user file of 256-byte records for trying out and timing hgbell.\n"
+         "\n"
+         "  --records N        number of user records (default 400)\n"
+         "  --today-share P    fraction of users whose last call is today (default 0.03)\n"
+         "  --new-share P      fraction of today's callers who first called today (default 0.25)\n"
+         "  --date MM/DD/YY    the day taken as today (default: the machine's local date)\n"
+         "  --seed S           seed; the same options and seed give the same file (default 1)\n"
+         "  --sysop NAME       record 1 is this SysOp, calling today\n"
+         "  --quirks           add aliases with a double quote and locations with CP437 letters\n"
+         "  --output PATH      file to write, - for standard output (default USERS.DAT)\n"
+         "  --help             show this text\n";
+}
+
+}  // namespace hgbell::tools
