@@ -10,7 +10,7 @@ namespace hgbell {
 
 /// What the scan hands on to the later steps.
 struct ScanResult {
-  std::string today;                 // MM/DD/YY built for the last record; empty when no record was read
+  std::string today;  // MM/DD/YY built for the last record; empty when no record was read
   std::int64_t different_callers = 0;
   std::int64_t new_callers = 0;
 };

@@ -14,7 +14,7 @@ TEST(TodayDate, TwoDigitMonthDayAndYear) {
     int year, month, day;
     const char* text;
   } cases[] = {
-      {2024, 3, 5, "03/05/24"}, {2000, 1, 1, "01/01/00"}, {1999, 12, 31, "12/31/99"},
+      {2024, 3, 5, "03/05/24"},  {2000, 1, 1, "01/01/00"},  {1999, 12, 31, "12/31/99"},
       {2031, 11, 9, "11/09/31"}, {2024, 2, 29, "02/29/24"}, {2100, 10, 10, "10/10/00"},
   };
   for (const Case& c : cases) {
@@ -41,7 +41,7 @@ TEST(TodayDate, FollowsTheClockAcrossMidnightAndBackwards) {
   clock.set_sequence({
       TestClock::at(2024, 3, 5, 23, 59, 58),
       TestClock::at(2024, 3, 5, 23, 59, 59),
-      TestClock::at(2024, 3, 6, 0, 0, 0),   // the first second of the new day
+      TestClock::at(2024, 3, 6, 0, 0, 0),  // the first second of the new day
       TestClock::at(2024, 3, 6, 0, 0, 1),
       TestClock::at(2024, 3, 5, 23, 0, 0),  // set back by hand
       TestClock::at(2024, 12, 31, 23, 59, 59),
@@ -56,9 +56,7 @@ TEST(TodayDate, FollowsTheClockAcrossMidnightAndBackwards) {
 /// next day: the date changes an hour before the day's clock fields say.
 class SummerTimeClock : public TestClock {
  public:
-  std::tm local(std::time_t moment) override {
-    return TestClock::local(moment >= kChange ? moment + 3600 : moment);
-  }
+  std::tm local(std::time_t moment) override { return TestClock::local(moment >= kChange ? moment + 3600 : moment); }
   static inline const std::time_t kChange = at(2024, 3, 30, 23, 0, 0);
 };
 
