@@ -1,0 +1,75 @@
+#include "listing/caller_table.h"
+
+#include <string_view>
+
+#include "frame/fixed_width.h"
+#include "frame/item_reader.h"
+#include "scan/work_files.h"
+
+namespace hgbell {
+
+namespace {
+
+/// The value of a quoted work-file line: the scan writes a double quote, the
+/// value unescaped and a double quote, so one quote comes off each end and
+/// any quotes or commas inside stay part of the value.
+std::string unquoted(std::string line) {
+  if (!line.empty() && line.front() == '"') line.erase(0, 1);
+  if (!line.empty() && line.back() == '"') line.pop_back();
+  return line;
+}
+
+/// Loads one column from its work file, one line per row, until the file
+/// ends; rows past its end keep what they hold.
+template <typename Store>
+void load_column(FileSystem& files, const char* name, Store store) {
+  ItemReader reader(files, name);
+  for (int row = 0; row < CallerTable::kRows; ++row) {
+    if (reader.at_end()) continue;
+    store(row, reader.read_whole_line());
+  }
+}
+
+/// Whether the first-call text occurs in the today date. The empty text is
+/// found in any non-empty date, not in an empty one.
+bool occurs_in(std::string_view first_call, std::string_view today) {
+  if (today.empty()) return false;
+  return today.find(first_call) != std::string_view::npos;
+}
+
+}  // namespace
+
+CallerTable::CallerTable() {
+  for (CallerRow& row : rows) {
+    row.name.assign(kNameWidth, '\0');
+    row.location.assign(kLocationWidth, '\0');
+    row.calls_today.assign(kCallsWidth, '\0');
+    row.last_call.assign(kLastCallWidth, '\0');
+  }
+}
+
+CallerTable load_caller_table(RunContext& context, const std::string& today) {
+  CallerTable table;
+  auto& rows = table.rows;
+  load_column(context.files, work_files::kName,
+              [&](int row, std::string line) { rows[row].name = fixed_width(unquoted(std::move(line)), kNameWidth); });
+  load_column(context.files, work_files::kLocation, [&](int row, std::string line) {
+    rows[row].location = fixed_width(unquoted(std::move(line)), kLocationWidth);
+  });
+  load_column(context.files, work_files::kFirstCall,
+              [&](int row, std::string line) { rows[row].new_today = unquoted(std::move(line)); });
+  load_column(context.files, work_files::kCallsToday,
+              [&](int row, std::string line) { rows[row].calls_today = fixed_width(line, kCallsWidth); });
+  load_column(context.files, work_files::kLastCall, [&](int row, std::string line) {
+    rows[row].last_call = fixed_width(unquoted(std::move(line)), kLastCallWidth);
+  });
+
+  context.console.set_colour(9, 0);
+  context.console.move_cursor(11, 23);
+  context.console.write_line("  Search for Recent Callers complete.     ");
+
+  for (CallerRow& row : rows) row.new_today = occurs_in(row.new_today, today) ? "Y" : "N";
+  return table;
+}
+
+}  // namespace hgbell

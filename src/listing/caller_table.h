@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "frame/run_context.h"
+
+namespace hgbell {
+
+/// Widths of the fixed fields of a caller row.
+inline constexpr std::size_t kNameWidth = 26;
+inline constexpr std::size_t kLocationWidth = 31;
+inline constexpr std::size_t kCallsWidth = 2;
+inline constexpr std::size_t kLastCallWidth = 8;
+
+/// One of today's callers, joined by position from the five work files.
+struct CallerRow {
+  std::string name;         // 26 bytes, fixed
+  std::string location;     // 31 bytes, fixed
+  std::string new_today;    // first-call date until the flag step, then "Y" or "N"
+  std::string calls_today;  // 2 bytes, fixed
+  std::string last_call;    // 8 bytes, fixed
+};
+
+/// 50 rows; fixed fields start as NUL bytes of their full width, flags empty.
+class CallerTable {
+ public:
+  static constexpr int kRows = 50;
+  CallerTable();
+  std::array<CallerRow, kRows> rows;
+};
+
+/// Loads the first 50 callers of the five work files side by side, shows the completion line at row 11, sets the
+/// flags.
+CallerTable load_caller_table(RunContext& context, const std::string& today);
+
+}  // namespace hgbell

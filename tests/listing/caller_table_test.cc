@@ -1,0 +1,225 @@
+#include "listing/caller_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/clock.h"
+#include "frame/run_error.h"
+#include "frame/screen_model.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+using testing::TempDir;
+
+/// A text line of a work file as the scan writes it.
+std::string quoted(const std::string& value) { return "\"" + value + "\"\r\n"; }
+
+/// The five work files of some callers, each file written from its own lines
+/// so a test can give one file more or fewer lines than the others.
+struct WorkFiles {
+  std::vector<std::string> names, locations, first_calls, calls, last_calls;
+
+  void add(const std::string& name, const std::string& location, const std::string& first_call,
+           const std::string& calls_today, const std::string& last_call) {
+    names.push_back(quoted(name));
+    locations.push_back(quoted(location));
+    first_calls.push_back(quoted(first_call));
+    calls.push_back(calls_today + "\r\n");
+    last_calls.push_back(quoted(last_call));
+  }
+
+  void write(const TempDir& dir) const {
+    auto join = [](const std::vector<std::string>& lines) {
+      std::string bytes;
+      for (const std::string& line : lines) bytes += line;
+      return bytes;
+    };
+    dir.write_file("hgbwname.dat", join(names));
+    dir.write_file("hgbwloca.dat", join(locations));
+    dir.write_file("hgbwcalf.dat", join(first_calls));
+    dir.write_file("hgbwcalt.dat", join(calls));
+    dir.write_file("hgbwcall.dat", join(last_calls));
+  }
+};
+
+/// A caller's name and location padded to 31, as the scan writes them.
+std::string padded31(const std::string& value) { return value + std::string(31 - value.size(), ' '); }
+
+class CallerTableTest : public ::testing::Test {
+ protected:
+  CallerTable load(const std::string& today = "12/21/24") {
+    files.write(dir);
+    RunContext context{screen, system_file_system(), system_clock()};
+    return load_caller_table(context, today);
+  }
+
+  const std::string kNulName = std::string(26, '\0');
+  const std::string kNulLocation = std::string(31, '\0');
+  const std::string kNulCalls = std::string(2, '\0');
+  const std::string kNulTime = std::string(8, '\0');
+
+  void expect_unfilled(const CallerRow& row, int number) {
+    EXPECT_EQ(row.name, kNulName) << "row " << number;
+    EXPECT_EQ(row.location, kNulLocation) << "row " << number;
+    EXPECT_EQ(row.calls_today, kNulCalls) << "row " << number;
+    EXPECT_EQ(row.last_call, kNulTime) << "row " << number;
+  }
+
+  TempDir dir;
+  WorkFiles files;
+  ScreenModel screen;
+};
+
+TEST_F(CallerTableTest, ANewTableHoldsZeroBytesAndNoFlags) {
+  CallerTable table;
+  for (int i = 0; i < CallerTable::kRows; ++i) {
+    expect_unfilled(table.rows[i], i + 1);
+    EXPECT_EQ(table.rows[i].new_today, "");
+  }
+}
+
+TEST_F(CallerTableTest, NoCallersLeavesEveryRowUnfilledWithFlagY) {
+  CallerTable table = load();
+  for (int i = 0; i < CallerTable::kRows; ++i) {
+    expect_unfilled(table.rows[i], i + 1);
+    EXPECT_EQ(table.rows[i].new_today, "Y") << "row " << i + 1;
+  }
+}
+
+TEST_F(CallerTableTest, LoadsTheFirstFiftyCallersSideBySide) {
+  for (int count : {1, 3, 50, 53}) {
+    TempDir case_dir;
+    files = {};
+    for (int i = 1; i <= count; ++i) {
+      std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+      files.add(padded31("CALLER " + n), padded31("TOWN " + n), "12/21/24", std::to_string(i % 10), "10:" + n);
+    }
+    files.write(case_dir);
+    RunContext context{screen, system_file_system(), system_clock()};
+    CallerTable table = load_caller_table(context, "12/21/24");
+    const int filled = count < 50 ? count : 50;
+    for (int i = 1; i <= filled; ++i) {
+      const CallerRow& row = table.rows[i - 1];
+      std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+      EXPECT_EQ(row.name, "CALLER " + n + std::string(17, ' ')) << count << " callers, row " << i;
+      EXPECT_EQ(row.location, "TOWN " + n + std::string(24, ' ')) << count << " callers, row " << i;
+      EXPECT_EQ(row.new_today, "Y");
+      EXPECT_EQ(row.calls_today, std::to_string(i % 10) + " ");
+      EXPECT_EQ(row.last_call, "10:" + n + "   ");
+    }
+    for (int i = filled + 1; i <= 50; ++i) {
+      expect_unfilled(table.rows[i - 1], i);
+      EXPECT_EQ(table.rows[i - 1].new_today, "Y");
+    }
+  }
+}
+
+TEST_F(CallerTableTest, ValuesAreStoredAtTheirFixedWidths) {
+  files.add("ABCDEFGHIJKLMNOPQRSTUVWXYZ12345", "A LOCATION OF EXACTLY 31 CHARS.", "12/21/24", "7", "14:23");
+  files.add(padded31("BOB"), padded31("X"), "12/21/24", "123", "9:05");
+  files.add(padded31("CAROL"), padded31("Y"), "12/21/24", "-1", "");
+  CallerTable table = load();
+  EXPECT_EQ(table.rows[0].name, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(table.rows[0].location, "A LOCATION OF EXACTLY 31 CHARS.");
+  EXPECT_EQ(table.rows[0].calls_today, "7 ");
+  EXPECT_EQ(table.rows[0].last_call, "14:23   ");
+  EXPECT_EQ(table.rows[1].name, "BOB" + std::string(23, ' '));
+  EXPECT_EQ(table.rows[1].calls_today, "12");
+  EXPECT_EQ(table.rows[1].last_call, "9:05    ");
+  EXPECT_EQ(table.rows[2].calls_today, "-1");
+  EXPECT_EQ(table.rows[2].last_call, "        ");
+}
+
+TEST_F(CallerTableTest, QuotesAndCommasStayInTheCallersOwnRow) {
+  files.add(padded31("O\"BRIEN, PAT"), padded31("CORK, \"IE\""), "12/21/24", "2", "08:15");
+  files.add(padded31("SECOND"), padded31("DALLAS, TX"), "01/02/03", "3", "09:30");
+  files.add(padded31("\"QUOTED\""), padded31("PLAIN"), "12/21/24", "4", "10:45");
+  CallerTable table = load();
+  EXPECT_EQ(table.rows[0].name, "O\"BRIEN, PAT" + std::string(14, ' '));
+  EXPECT_EQ(table.rows[0].location, "CORK, \"IE\"" + std::string(21, ' '));
+  EXPECT_EQ(table.rows[1].name, "SECOND" + std::string(20, ' '));
+  EXPECT_EQ(table.rows[1].location, "DALLAS, TX" + std::string(21, ' '));
+  EXPECT_EQ(table.rows[1].new_today, "N");
+  EXPECT_EQ(table.rows[1].last_call, "09:30   ");
+  EXPECT_EQ(table.rows[2].name, "\"QUOTED\"" + std::string(18, ' '));
+  EXPECT_EQ(table.rows[2].calls_today, "4 ");
+  expect_unfilled(table.rows[3], 4);
+}
+
+TEST_F(CallerTableTest, ANameOfZeroBytesBecomesBlanks) {
+  files.add(std::string(31, '\0'), padded31("SOMEWHERE"), "12/21/24", "1", "12:00");
+  CallerTable table = load();
+  EXPECT_EQ(table.rows[0].name, std::string(26, ' '));
+  EXPECT_EQ(table.rows[0].location, "SOMEWHERE" + std::string(22, ' '));
+}
+
+TEST_F(CallerTableTest, TheFlagIsYWhenTheFirstCallTextOccursInTheToday) {
+  struct Case {
+    std::string first_call;
+    std::string flag;
+  } cases[] = {
+      {"12/21/24", "Y"},   // first call today
+      {"12/20/24", "N"},   // another day
+      {"", "Y"},           // found at the first position
+      {"21/2", "Y"},       // a part of the today date
+      {"1/21", "N"},       // not a part of it
+      {"12/21/245", "N"},  // longer than the date
+      {"12/21/24 ", "N"},
+  };
+  for (const Case& c : cases) files.add(padded31("X"), padded31("Y"), c.first_call, "1", "12:00");
+  CallerTable table = load("12/21/24");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(table.rows[i].new_today, cases[i].flag) << "first call '" << cases[i].first_call << "'";
+  }
+  for (std::size_t i = std::size(cases); i < 50; ++i) EXPECT_EQ(table.rows[i].new_today, "Y") << "row " << i + 1;
+}
+
+TEST_F(CallerTableTest, AnEmptyTodayContainsNoFirstCallText) {
+  files.add(padded31("X"), padded31("Y"), "", "1", "12:00");
+  CallerTable table = load("");
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(table.rows[i].new_today, "N") << "row " << i + 1;
+}
+
+TEST_F(CallerTableTest, FilesOfDifferentLengthsAreJoinedByPositionOnly) {
+  files.add(padded31("ANN"), padded31("ONE"), "12/21/24", "1", "01:00");
+  files.add(padded31("BEN"), padded31("TWO"), "12/21/24", "2", "02:00");
+  files.names.push_back(quoted(padded31("CID")));
+  files.calls.push_back("3\r\n");
+  CallerTable table = load();
+  EXPECT_EQ(table.rows[2].name, "CID" + std::string(23, ' '));
+  EXPECT_EQ(table.rows[2].calls_today, "3 ");
+  EXPECT_EQ(table.rows[2].location, kNulLocation);
+  EXPECT_EQ(table.rows[2].last_call, kNulTime);
+  EXPECT_EQ(table.rows[2].new_today, "Y");  // its first-call text stayed empty
+}
+
+TEST_F(CallerTableTest, TheCompletionLineCoversTheSearchMessage) {
+  screen.set_colour(28, 0);
+  screen.move_cursor(11, 23);
+  screen.write_line("Searching for Recent Callers' ALIAS name.");
+  load();
+  EXPECT_EQ(screen.text_at(11, 23, 42), "  Search for Recent Callers complete.     ");
+  for (int column = 23; column < 23 + 42; ++column) {
+    EXPECT_EQ(screen.attribute_at(11, column), colour_attribute(9, 0)) << "column " << column;
+  }
+  EXPECT_EQ(screen.text_at(11, 1, 22), std::string(22, ' '));
+  EXPECT_EQ(screen.text_at(11, 65, 16), std::string(16, ' '));
+}
+
+TEST_F(CallerTableTest, AMissingWorkFileIsARunError) {
+  for (const char* missing : {"hgbwname.dat", "hgbwloca.dat", "hgbwcalf.dat", "hgbwcalt.dat", "hgbwcall.dat"}) {
+    TempDir case_dir;
+    files.write(case_dir);
+    ASSERT_EQ(std::remove(missing), 0);
+    RunContext context{screen, system_file_system(), system_clock()};
+    EXPECT_THROW(load_caller_table(context, "12/21/24"), RunError) << missing;
+  }
+}
+
+}  // namespace
+}  // namespace hgbell
