@@ -1,0 +1,60 @@
+# Installing and packaging: the manual page beside the binary (whose install
+# rule sits with its target), and a Debian package of both through CPack.
+#
+#   cmake --install <build> [--prefix P]     bin/hgbell, share/man/man1/hgbell.1
+#   DESTDIR=/stage cmake --install <build>   the same below /stage
+#   (cd <build> && cpack)                    hgbell_2.3_<arch>.deb
+
+install(FILES ${CMAKE_SOURCE_DIR}/docs/hgbell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(HGBELL_PACKAGE_MAINTAINER "HgBell maintainers <maintainers@hgbell.invalid>"
+    CACHE STRING "Maintainer field of the Debian package: name <address>")
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "hgbell")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "${HGBELL_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Who Called Recently bulletin generator for bulletin-board systems")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+set(CPACK_DEBIAN_PACKAGE_NAME "hgbell")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${HGBELL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# CPack puts the summary above this paragraph and indents its lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "HgBell (HarrowgateBellwether) runs on a BBS machine, reads the host's
+256-byte-record user file USERS.DAT, picks out the users whose last call was
+today and writes a Who Called Recently bulletin of them twice, as a plain-text
+(MONO) file and as an ANSI-colour file, carrying the host's display macros for
+it to expand. A ten-question interview, hgbell setup, writes its configuration
+file; a nightly event or a cron job runs the rest.")
+
+find_program(HGBELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(HGBELL_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  # What a g++ 12 build on Debian 12 links against.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
+endif()
+
+# Debian keeps manual pages compressed; `cmake --install` leaves the page as
+# it is, the package gets hgbell.1.gz. The script runs in the staging tree
+# after CPack's install step and before the archive is made.
+set(HGBELL_GZIP_MAN_SCRIPT ${CMAKE_BINARY_DIR}/cpack_gzip_man_pages.cmake)
+file(CONFIGURE OUTPUT ${HGBELL_GZIP_MAN_SCRIPT} @ONLY CONTENT [=[
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
+foreach(page IN LISTS pages)
+  # -n: no name or time stamp inside, so the same page gives the same bytes.
+  execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip ${page} failed: ${status}")
+  endif()
+endforeach()
+]=])
+set(CPACK_PRE_BUILD_SCRIPTS ${HGBELL_GZIP_MAN_SCRIPT})
+
+include(CPack)

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# `cmake --install` lays out bin/hgbell and share/man/man1/hgbell.1, and
+# nothing else, under a --prefix and below a DESTDIR; the installed binary
+# is the built one and runs.
+set -u
+hgbell=$(realpath "$1")
+root=$(realpath "$2/..")
+build=$(dirname "$hgbell")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+[ -f "$build/CMakeCache.txt" ] || fail "no CMake build tree at $build (the binary's own directory)"
+
+# Every file and link below a directory, relative to it, sorted.
+tree_of() { (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort); }
+
+# check_tree TOP: TOP holds the two files, the same bytes as the build's,
+# with the modes an installed program and page need.
+check_tree() {
+  local top=$1 what=$2
+  local listing expected
+  listing=$(tree_of "$top")
+  expected=$'bin/hgbell\nshare/man/man1/hgbell.1'
+  [ "$listing" = "$expected" ] || fail "$what installed:"$'\n'"$listing"$'\n'"expected:"$'\n'"$expected"
+  [ -x "$top/bin/hgbell" ] || fail "$what: bin/hgbell is not executable"
+  cmp -s "$top/bin/hgbell" "$hgbell" || fail "$what: bin/hgbell differs from the built binary"
+  cmp -s "$top/share/man/man1/hgbell.1" "$root/docs/hgbell.1" || fail "$what: the manual page differs from docs/hgbell.1"
+  [ "$(stat -c %a "$top/share/man/man1/hgbell.1")" = 644 ] || fail "$what: manual page mode $(stat -c %a "$top/share/man/man1/hgbell.1")"
+}
+
+# 1. --prefix: the layout lands right under the prefix.
+env -u DESTDIR cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  fail "cmake --install --prefix failed:"$'\n'"$(cat "$work/install.log")"
+check_tree "$work/prefix" "--prefix"
+
+# 2. DESTDIR: the prefix is taken below the staging root, nothing lands outside it.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/hgbell >"$work/install.log" 2>&1 ||
+  fail "DESTDIR install failed:"$'\n'"$(cat "$work/install.log")"
+[ "$(ls -A "$work/stage")" = opt ] || fail "DESTDIR install wrote outside the prefix: $(ls -A "$work/stage")"
+check_tree "$work/stage/opt/hgbell" "DESTDIR"
+
+# 3. The installed binary starts from its new place and shows its banner
+# (plain mode: standard output is a file).
+mkdir "$work/run"
+(cd "$work/run" && timeout 10 "$work/prefix/bin/hgbell" >out.txt 2>err.txt </dev/null)
+status=$?
+[ "$status" -le 1 ] || fail "installed binary exited $status: $(cat "$work/run/err.txt")"
+head -n1 "$work/run/out.txt" | grep -qx 'HarrowgateBellwether  (v 2.3)' ||
+  fail "installed binary shows no banner: $(head -n1 "$work/run/out.txt")"
+echo "PASS"
