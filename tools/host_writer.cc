@@ -14,6 +14,7 @@
 // for a record that is not a today caller also its location, so the set of
 // today's callers stays the same. Prints what it did on standard output;
 // exit status 0 when the file holds exactly what was written, 3 otherwise.
+// Once the first records are written it creates START.writing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   long appended = 0;
   long rewritten = 0;
   while (!exists(stop_file)) {
-    for (int burst = 0; burst < 64; ++burst) {
+    for (int burst = 0; burst < 4; ++burst) {
       // Append one record: the file grows while it is being read.
       if (!write_at(fd, late, kRecord, static_cast<off_t>(model.size()))) {
         std::perror("append");
@@ -118,7 +119,12 @@ int main(int argc, char** argv) {
       }
       ++rewritten;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    if (appended == 4) {
+      // Tells the test that writing has begun.
+      const std::string writing = std::string(start_file) + ".writing";
+      ::close(::open(writing.c_str(), O_WRONLY | O_CREAT, 0644));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   std::vector<unsigned char> now(model.size() + 1);
