@@ -8,6 +8,9 @@ FUZZ_BUILD ?= build-fuzz
 # `make fuzz` runs each fuzz target for FUZZ_SECONDS; FUZZ_LIMIT=-runs=N bounds executions instead.
 FUZZ_SECONDS ?= 60
 FUZZ_LIMIT ?= -max_total_time=$(FUZZ_SECONDS)
+# `make install` puts bin/hgbell and share/man/man1/hgbell.1 under $(DESTDIR)$(PREFIX).
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
 .PHONY: all test test-release test-asan demo bench fuzz docs install package clean
 
@@ -32,6 +35,13 @@ fuzz:
 	cmake -S fuzz -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++-14
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_LIMIT)
+
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Builds $(BUILD)/hgbell_2.3_<arch>.deb with CPack and checks it.
+package: all
+	bash tools/package-check.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz demo
