@@ -1,9 +1,143 @@
 #include "config/setup_interview.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "config/configuration.h"
+#include "frame/atomic_file.h"
+#include "frame/line_writer.h"
 #include "frame/run_error.h"
 
 namespace hgbell {
 
-void run_setup_interview(Console&, FileSystem&) { throw RunError("setup", "not available yet"); }
+namespace {
+
+/// One line of a question screen: its place, its colour, and its text as
+/// blanks, words, blanks (the blank runs are part of what is written).
+struct QuestionLine {
+  int row;
+  int column;
+  int colour;
+  int lead_blanks;
+  std::string_view words;
+  int trail_blanks;
+};
+
+struct Question {
+  std::array<QuestionLine, 4> lines;
+  std::size_t line_count;
+  int input_row;
+  int input_column;
+};
+
+constexpr int kYellow = 14;
+constexpr int kLightCyan = 11;
+constexpr int kLightRed = 12;
+constexpr int kWhite = 15;
+constexpr int kLightGreen = 10;
+
+// clang-format off
+constexpr Question kQuestions[10] = {
+    {{{{6, 1, kYellow, 22, "Enter the name of your Bulletin Board.", 0}}}, 1, 7, 6},
+    {{{{6, 1, kYellow, 13, "Enter the REAL NAME of the SysOp of the Bulletin Board.", 3}}}, 1, 7, 6},
+    {{{{6, 1, kYellow, 16, "Enter the ALIAS of the SysOp of the Bulletin Board.", 4},
+       {7, 1, kLightCyan, 10, "Note:  If no alias is used, enter the name of the SysOp here.", 0}}}, 2, 8, 6},
+    {{{{6, 1, kYellow, 11, "Enter the REAL NAME of the Co-SysOp of the Bulletin Board.", 2},
+       {7, 1, kLightCyan, 17, "Note:  If no Co-SysOp, enter the SysOp's name.", 8}}}, 2, 8, 6},
+    {{{{6, 1, kYellow, 14, "Enter the ALIAS of the Co-SysOp of the Bulletin Board.", 3},
+       {7, 1, kLightCyan, 11, "Note:  If no alias is used, enter the name of Co-SysOp here.", 0},
+       {8, 1, kLightCyan, 18, "If no Co-SysOp, enter the name of the SysOp here.", 4}}}, 3, 9, 6},
+    {{{{6, 1, kYellow, 7, "Enter the path to USERS.DAT file.   (EX: C:\\TRIBBS\\MWORK\\USERS.DAT)", 0}}}, 1, 7, 8},
+    {{{{6, 1, kYellow, 6, "Enter the path to MONO bulletin.  (EX: C:\\TRIBBS\\DISPLAY\\BULLET8.BBS)", 0}}}, 1, 7, 8},
+    {{{{6, 1, kYellow, 6, "Enter the path to ANSI bulletin.  (EX: C:\\TRIBBS\\DISPLAY\\BULLET8.ANS)", 0}}}, 1, 7, 8},
+    {{{{6, 4, kYellow, 0, "Enter a R (Upper or Lower case) for HgBell to search new users' REAL name.", 0},
+       {7, 3, kYellow, 0, "Enter an A (Upper or Lower case) for HgBell to search new users' ALIAS name.", 0}}}, 2, 8, 8},
+    {{{{6, 5, kYellow, 0, "Enter a Y (Upper or Lower case) to include SysOp & Co-SysOp in Bulletins", 0},
+       {7, 2, kYellow, 0, "Enter an N (Upper or Lower case) to NOT include SysOp & Co-SysOp in Bulletins.", 0},
+       {9, 5, kLightCyan, 0, "Note:  To include Co-SysOp, but NOT include SysOp in Bulletins, you have", 0},
+       {10, 5, kLightCyan, 7, "to enter the SysOp's name as the Co-SysOp's name for Question #4.", 0}}}, 4, 11, 9},
+};
+// clang-format on
+
+constexpr std::string_view kHeader = "Enter required data when prompted below to create your HGBELL.CFG file.";
+
+// Shown when an answer held a double quote. Its row leaves room for the
+// longest answer (255 characters wrap over four rows) and one blank row.
+constexpr std::string_view kDoubleQuoteNote = "Double quotes (\") cannot be stored in HGBELL.CFG; answer without them.";
+constexpr int kNoteRowsBelowInput = 5;
+
+void show_question(Console& console, int number, const Question& question) {
+  console.set_colour(kLightCyan, 0);
+  console.move_cursor(2, 6);
+  console.write_line(kHeader);
+  // "Question 10 of 10" is one character longer, so it starts one column left.
+  console.set_colour(kLightRed, 0);
+  console.move_cursor(4, 1);
+  console.write_line(std::string(number < 10 ? 33 : 32, ' ') + "Question " + std::to_string(number) + " of 10");
+  for (std::size_t i = 0; i < question.line_count; ++i) {
+    const QuestionLine& line = question.lines[i];
+    console.set_colour(line.colour, 0);
+    console.move_cursor(line.row, line.column);
+    std::string text(static_cast<std::size_t>(line.lead_blanks), ' ');
+    text += line.words;
+    text.append(static_cast<std::size_t>(line.trail_blanks), ' ');
+    console.write_line(text);
+  }
+}
+
+/// Shows question `number` and reads its answer, asking again while the
+/// answer holds a double quote.
+std::string ask(Console& console, int number) {
+  const Question& question = kQuestions[number - 1];
+  bool refused = false;
+  for (;;) {
+    show_question(console, number, question);
+    if (refused) {
+      console.set_colour(kLightRed, 0);
+      console.move_cursor(question.input_row + kNoteRowsBelowInput, question.input_column);
+      console.write_line(kDoubleQuoteNote);
+    }
+    console.set_colour(kWhite, 0);
+    console.move_cursor(question.input_row, question.input_column);
+    std::string answer = console.read_line();
+    console.clear_screen();
+    if (answer.find('"') == std::string::npos) return answer;
+    // A quoted item ends at its first double quote: written as typed, the
+    // answer would come back cut, and every later line shifted.
+    if (!console.can_retype()) {
+      throw RunError("cannot store answer " + std::to_string(number) + " in " + kConfigurationFile,
+                     "it holds a double quote");
+    }
+    refused = true;
+  }
+}
+
+void write_configuration(FileSystem& files, const std::array<std::string, 10>& answers) {
+  // An existing HGBELL.CFG (as DOS tools name it) is replaced under its name.
+  AtomicFile file(files, find_configuration_file(files));
+  LineWriter writer(file.out());
+  for (const std::string& answer : answers) writer.quoted_line(answer);
+  file.commit();
+}
+
+}  // namespace
+
+void run_setup_interview(Console& console, FileSystem& files) {
+  // The answers stay in memory until the last one is in: breaking off or
+  // running out of input leaves the old configuration as it was.
+  std::array<std::string, 10> answers;
+  for (int number = 1; number <= 10; ++number) answers[static_cast<std::size_t>(number - 1)] = ask(console, number);
+
+  write_configuration(files, answers);
+
+  console.clear_screen();
+  console.set_colour(kLightGreen, 0);
+  console.move_cursor(12, 25);
+  console.write_line("A HGBELL.CFG file has been created.");
+  console.set_colour(kLightCyan, 0);
+  console.move_cursor(14, 7);
+  console.write_line("If HgBell does not run properly, check the HGBELL.CFG file for errors.");
+}
 
 }  // namespace hgbell

@@ -6,7 +6,13 @@
 namespace hgbell {
 
 /// Setup mode: ten question screens, ten typed answers, then hgbell.cfg is
-/// replaced and two closing lines are shown.
+/// replaced and two closing lines are shown. Nothing is written before the
+/// tenth answer: Ctrl-C (BreakRequest) or input that ends early (RunError)
+/// leaves any existing configuration as it was.
+///
+/// An answer holding a double quote cannot be stored in the file, whose
+/// items have no escape for it: on a keyboard the question is asked again
+/// with a note saying so; with redirected input it is a RunError.
 void run_setup_interview(Console& console, FileSystem& files);
 
 }  // namespace hgbell

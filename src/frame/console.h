@@ -33,6 +33,9 @@ class Console {
   /// Reads one typed line (at most 255 characters, tabs expanded). Throws
   /// BreakRequest on Ctrl-C and RunError when the input has ended.
   virtual std::string read_line() = 0;
+  /// Whether an answer that cannot be taken may be asked for again: true for
+  /// a keyboard, false when the lines come from a file or a pipe.
+  virtual bool can_retype() const { return false; }
   /// Waits until `limit` has passed or a key is pressed, where anyone can
   /// press one.
   virtual void pause(std::chrono::milliseconds limit) = 0;

@@ -20,6 +20,7 @@ class PlainConsole : public Console {
   void clear_screen() override;
   void write_line(std::string_view text) override;
   std::string read_line() override;
+  bool can_retype() const override { return false; }
   void pause(std::chrono::milliseconds) override {}
   std::chrono::milliseconds redraw_interval() const override { return kOnlyFinal; }
   void report_cause(const RunError& error) override;

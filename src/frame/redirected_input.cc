@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "frame/console.h"
+#include "frame/line_editor.h"
 #include "frame/run_error.h"
 
 namespace hgbell {
@@ -29,19 +30,22 @@ int RedirectedInput::next_byte() {
 
 std::string RedirectedInput::read_line() {
   std::string line;
+  // Each byte is taken as the keyboard would take the key: a tab becomes
+  // blanks to the next multiple of 8, and what would make the line longer
+  // than 255 characters is left out (a tab as a whole).
+  auto take = [&line](int c) {
+    std::size_t blanks = c == '\t' ? tab_blanks(line.size()) : 1;
+    if (line.size() + blanks > kMaxLineLength) return;
+    line.append(blanks, c == '\t' ? ' ' : static_cast<char>(c));
+  };
   int c = next_byte();
   if (c < 0) throw RunError("cannot read standard input", "input past end of file");
+  bool carriage_return = false;  // held back: it may begin a CR LF
   for (; c >= 0 && c != '\n'; c = next_byte()) {
-    if (c == '\t') {
-      do {
-        if (line.size() < kMaxLineLength) line.push_back(' ');
-      } while (line.size() % 8 != 0 && line.size() < kMaxLineLength);
-    } else if (line.size() < kMaxLineLength) {
-      line.push_back(static_cast<char>(c));
-    }
+    if (carriage_return) take('\r');
+    carriage_return = c == '\r';
+    if (!carriage_return) take(c);
   }
-  // A CR before the LF belongs to the line end, not to the answer.
-  if (!line.empty() && line.back() == '\r' && line.size() <= kMaxLineLength) line.pop_back();
   return line;
 }
 

@@ -6,9 +6,10 @@
 namespace hgbell {
 
 /// Typed lines when standard input is not a terminal (answers piped or
-/// redirected from a file): one line per answer, ended by LF or CR LF.
-/// Tabs become blanks up to the next multiple of 8, and characters past
-/// the 255th are dropped, as the keyboard would refuse them.
+/// redirected from a file): one line per answer, ended by LF or CR LF (a
+/// CR at the very end of the input ends the last line too). Tabs become
+/// blanks up to the next multiple of 8, and what would make a line longer
+/// than 255 characters is dropped, as the keyboard would refuse it.
 class RedirectedInput {
  public:
   explicit RedirectedInput(int fd) : fd_(fd) {}

@@ -26,6 +26,7 @@ class ScreenModel : public Console {
   void clear_screen() override;
   void write_line(std::string_view text) override;
   std::string read_line() override;
+  bool can_retype() const override { return can_retype_; }
   void pause(std::chrono::milliseconds limit) override;
   std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(0); }
   void report_cause(const RunError& error) override;
@@ -35,6 +36,8 @@ class ScreenModel : public Console {
   /// Ctrl-C. When the script runs out, read_line fails as at end of input.
   void script_input(std::vector<std::string> lines);
   static inline const std::string kBreak = "\x03";
+  /// Makes the scripted lines act as redirected input (true: a keyboard).
+  void set_can_retype(bool can) { can_retype_ = can; }
 
   /// Row `row` (1-25) as 80 characters.
   std::string row_text(int row) const;
@@ -68,6 +71,7 @@ class ScreenModel : public Console {
   std::vector<std::chrono::milliseconds> pauses_;
   std::optional<std::string> cause_;
   bool finished_ = false;
+  bool can_retype_ = true;
 };
 
 }  // namespace hgbell

@@ -108,25 +108,47 @@ std::string TerminalConsole::read_line() {
 }
 
 std::string TerminalConsole::edit_line() {
-  LineEditor editor;
+  LineEditor editor(column_);
+  int input_row = row_;
+  // Keeps the console's idea of the cursor and of the rows in use in step
+  // with what the echo did, also when Ctrl-C ends the input.
+  auto follow_echo = [&] {
+    row_ = input_row + editor.screen_row_offset();
+    column_ = editor.screen_column();
+    int lowest = input_row + editor.lowest_row_offset();
+    if (editor.lowest_row_offset() >= 0 && lowest > lowest_row_) {
+      lowest_row_ = lowest;
+      terminal_session::set_prompt_row(lowest_row_ + 1);
+    }
+  };
   terminal_session::enter_raw();
   struct RawGuard {
     ~RawGuard() { terminal_session::leave_raw(); }
   } guard;
   for (;;) {
+    if (editor.in_sequence()) {
+      // The bytes of one key's sequence come together; a lone Escape is
+      // followed by nothing.
+      pollfd wait{input_fd_, POLLIN, 0};
+      int ready = ::poll(&wait, 1, static_cast<int>(kEscapeWait.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        emit(editor.idle().echo);
+        flush();
+        continue;
+      }
+    }
     unsigned char byte;
     ssize_t n = ::read(input_fd_, &byte, 1);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw RunError("cannot read keyboard", "input past end of file");
+    if (n < 0) throw RunError::from_errno("cannot read keyboard", errno);
+    if (n == 0) throw RunError("cannot read keyboard", "input past end of file");
     LineEditor::Step step = editor.feed(byte);
     emit(step.echo);
+    follow_echo();
     flush();
-    if (step.outcome == LineEditor::Outcome::kDone) {
-      return editor.text();
-    }
-    if (step.outcome == LineEditor::Outcome::kBreak) {
-      throw BreakRequest{};
-    }
+    if (step.outcome == LineEditor::Outcome::kDone) return editor.text();
+    if (step.outcome == LineEditor::Outcome::kBreak) throw BreakRequest{};
   }
 }
 

@@ -19,6 +19,8 @@ class TerminalConsole : public Console {
   void clear_screen() override;
   void write_line(std::string_view text) override;
   std::string read_line() override;
+  /// A keyboard can type a refused answer again; redirected input cannot.
+  bool can_retype() const override { return keyboard_; }
   void pause(std::chrono::milliseconds limit) override;
   std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(50); }
   void report_cause(const RunError& error) override;
@@ -32,6 +34,10 @@ class TerminalConsole : public Console {
   void emit(std::string_view bytes) { pending_.append(bytes); }
   void flush();
   std::string edit_line();
+
+  /// How long the bytes after an Escape may take to arrive before it counts
+  /// as the Escape key alone.
+  static constexpr std::chrono::milliseconds kEscapeWait{100};
 
   int input_fd_;
   int output_fd_;
