@@ -22,7 +22,9 @@ std::string_view trim_blanks(std::string_view text) {
   return trim_trailing_blanks(text.substr(begin));
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 /// The number a text begins with: an optional sign, digits with an optional
 /// decimal point, and an optional exponent (E or D); 0 when it begins with

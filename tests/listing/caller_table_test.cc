@@ -17,7 +17,9 @@ namespace {
 using testing::TempDir;
 
 /// A text line of a work file as the scan writes it.
-std::string quoted(const std::string& value) { return "\"" + value + "\"\r\n"; }
+std::string quoted(const std::string& value) {
+  return "\"" + value + "\"\r\n";
+}
 
 /// The five work files of some callers, each file written from its own lines
 /// so a test can give one file more or fewer lines than the others.
@@ -48,7 +50,9 @@ struct WorkFiles {
 };
 
 /// A caller's name and location padded to 31, as the scan writes them.
-std::string padded31(const std::string& value) { return value + std::string(31 - value.size(), ' '); }
+std::string padded31(const std::string& value) {
+  return value + std::string(31 - value.size(), ' ');
+}
 
 class CallerTableTest : public ::testing::Test {
  protected:

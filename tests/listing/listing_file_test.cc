@@ -25,7 +25,9 @@ CallerRow row_of(const std::string& name26) {
   return row;
 }
 
-std::string pad26(const std::string& name) { return name + std::string(26 - name.size(), ' '); }
+std::string pad26(const std::string& name) {
+  return name + std::string(26 - name.size(), ' ');
+}
 
 /// The listing line of a row made by row_of, written out column by column.
 std::string line_of(const std::string& name26) {
@@ -61,13 +63,13 @@ TEST(ListingFile, OnlyRowsWhoseNameSortsAfterTwoBlanksAreWritten) {
     bool written;
   } cases[] = {
       {pad26("ANNE"), true},
-      {std::string(26, '\0'), false},        // a row nothing was loaded into
-      {pad26("\x01" "CONTROL"), false},      // a control character first
+      {std::string(26, '\0'), false},  // a row nothing was loaded into
+      {pad26("\001CONTROL"), false},   // a control character first
       {pad26("\x1f"), false},
-      {pad26(" ANNE"), true},                // a blank, then something above it
-      {pad26(" \x01"), false},               // a blank, then a control character
-      {std::string(26, ' '), true},          // all blanks: longer than two blanks
-      {pad26("\xC7" "ESAR"), true},          // code page 437 letters count as above the blank
+      {pad26(" ANNE"), true},        // a blank, then something above it
+      {pad26(" \x01"), false},       // a blank, then a control character
+      {std::string(26, ' '), true},  // all blanks: longer than two blanks
+      {pad26("\307ESAR"), true},     // code page 437 letters count as above the blank
       {pad26("!"), true},
   };
   for (const char* choice : {"Y", "N"}) {
@@ -87,10 +89,10 @@ TEST(ListingFile, TheSysopChoiceFiltersOnlyForExactlyNOrLowerN) {
   struct Case {
     std::string choice;
     bool filtered;
-  } cases[] = {{"N", true},   {"n", true},   {"Y", false},  {"y", false},  {"no", false}, {"No", false},
+  } cases[] = {{"N", true},    {"n", true}, {"Y", false},  {"y", false},  {"no", false}, {"No", false},
                {"yes", false}, {"", false}, {" N", false}, {"N ", false}, {"x", false}};
-  const std::vector<std::string> names = {pad26("JOHN DOE"), pad26("VISITOR"), pad26("JANE ROE"),
-                                          pad26("SPARKY"),   pad26("WIDGET")};
+  const std::vector<std::string> names = {pad26("JOHN DOE"), pad26("VISITOR"), pad26("JANE ROE"), pad26("SPARKY"),
+                                          pad26("WIDGET")};
   for (const Case& c : cases) {
     TempDir dir;
     CallerTable table;

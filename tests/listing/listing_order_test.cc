@@ -20,19 +20,19 @@ TEST(OrderKey, JoinsHoursAndMinutesIntoANumber) {
   } cases[] = {
       {" ANNE      SOMEWHERE  Y    2   14:23", 1423},
       {" BEN 09:05", 905},
-      {" CID  9:05", 905},       // a blank before the hour
+      {" CID  9:05", 905},  // a blank before the hour
       {"23:59", 2359},
       {"00:05", 5},
       {"00:00", 0},
-      {" DEE NOTIME", 0},        // letters only
+      {" DEE NOTIME", 0},  // letters only
       {"", 0},
-      {"7", 77},                 // one character is both hours and minutes
+      {"7", 77},  // one character is both hours and minutes
       {"12", 1212},
-      {"2:3", 2},                // hours "2:", minutes ":3": the number stops at the colon
-      {"x 9: 5", 95},            // blanks trimmed from each half
+      {"2:3", 2},      // hours "2:", minutes ":3": the number stops at the colon
+      {"x 9: 5", 95},  // blanks trimmed from each half
       {"-1:00", -100},
-      {"2.:50", 2},              // 2.50, halfway: to the even neighbour
-      {"3.:50", 4},              // 3.50: to the even neighbour
+      {"2.:50", 2},  // 2.50, halfway: to the even neighbour
+      {"3.:50", 4},  // 3.50: to the even neighbour
       {"2.:51", 3},
       {"2.:49", 2},
       {"AB:12", 0},
@@ -57,7 +57,8 @@ class ListingOrderTest : public ::testing::Test {
   /// Writes a listing file of one line per time, named LINE 1, LINE 2, ...
   void write_listing(const std::vector<std::string>& times) {
     std::string bytes;
-    for (std::size_t i = 0; i < times.size(); ++i) bytes += listing_line("LINE " + std::to_string(i + 1), times[i]) + "\r\n";
+    for (std::size_t i = 0; i < times.size(); ++i)
+      bytes += listing_line("LINE " + std::to_string(i + 1), times[i]) + "\r\n";
     dir.write_file("hgbwout.dat", bytes);
   }
 
@@ -92,7 +93,7 @@ TEST_F(ListingOrderTest, LatestCallFirstWithTiesAsTheExchangesLeaveThem) {
       {{"14:30", "09:05", "14:30", "00:00", "23:59"}, {5, 3, 1, 2, 4}},
       {{"08:00", "09:00", "09:00"}, {2, 3, 1}},
       {{"09:00", "09:00", "09:00"}, {1, 2, 3}},
-      {{"00:05", "23:59"}, {2, 1}},          // by the clock of the same day
+      {{"00:05", "23:59"}, {2, 1}},              // by the clock of the same day
       {{"NO:NE", "00:01", "12:00"}, {3, 2, 1}},  // no number: key 0, after every positive key
       {{"12:00"}, {1}},
   };

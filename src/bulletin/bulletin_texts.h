@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frame/product.h"
+
+namespace hgbell::bulletin_texts {
+
+/// The texts both bulletins share, written byte for byte.
+
+/// 76 double horizontal lines of code page 437.
+inline const std::string kBoxLine(76, '\xCD');
+inline constexpr std::string_view kTitleWords = " - Who Called Recently on @SYSTEMDATE@.";
+inline constexpr std::string_view kCountersPrefix = "          DIFFERENT CALLERS TODAY:";
+inline constexpr std::string_view kCountersSuffixWords = "        TOTAL CALLS TODAY: ";
+inline constexpr std::string_view kCallsTodayMacro = "@SYSTEMCALLSTODAY@";
+/// The product name and version, framed by one blank before and 23 after.
+inline const std::string kProductLine = " " + std::string(hgbell::kProductLine) + std::string(23, ' ');
+inline constexpr std::string_view kPause = "@PAUSE@";
+
+/// Which column-heading line a search choice asks for: A/a aliases, R/r real
+/// names, anything else none at all.
+enum class ColumnHeading { kNone, kAlias, kRealName };
+
+inline ColumnHeading column_heading(std::string_view search_choice) {
+  if (search_choice == "A" || search_choice == "a") return ColumnHeading::kAlias;
+  if (search_choice == "R" || search_choice == "r") return ColumnHeading::kRealName;
+  return ColumnHeading::kNone;
+}
+
+}  // namespace hgbell::bulletin_texts

@@ -1,0 +1,63 @@
+#include "bulletin/mono_bulletin.h"
+
+#include "bulletin/bulletin_texts.h"
+#include "frame/atomic_file.h"
+#include "frame/line_writer.h"
+#include "listing/row_test.h"
+
+namespace hgbell {
+
+namespace {
+
+using bulletin_texts::ColumnHeading;
+
+constexpr std::string_view kUpperHeading = "                                                               CALLS  LAST";
+constexpr std::string_view kAliasHeading = "     CALLER'S ALIAS            CALLER'S LOCATION           NEW TODAY  CALL";
+constexpr std::string_view kRealNameHeading =
+    "     CALLER'S NAME             CALLER'S LOCATION           NEW TODAY  CALL";
+
+}  // namespace
+
+void write_mono_bulletin(FileSystem& files, const Configuration& config, const OrderedListing& listing,
+                         std::int64_t different_callers) {
+  AtomicFile file(files, config.mono_path);
+  LineWriter lines(file.out());
+  auto line = [&](std::string_view text) {
+    lines.piece(text);
+    lines.end_line();
+  };
+
+  lines.piece(" ");
+  lines.piece(config.board_name);
+  line(bulletin_texts::kTitleWords);
+  line(bulletin_texts::kBoxLine);
+  line(kUpperHeading);
+  switch (bulletin_texts::column_heading(config.search_choice)) {
+    case ColumnHeading::kAlias:
+      line(kAliasHeading);
+      break;
+    case ColumnHeading::kRealName:
+      line(kRealNameHeading);
+      break;
+    case ColumnHeading::kNone:
+      break;
+  }
+  line(bulletin_texts::kBoxLine);
+  for (const std::string& row : listing) {
+    if (!greater_than_two_blanks(row)) continue;
+    lines.piece(" ");
+    line(row);
+  }
+  line(bulletin_texts::kBoxLine);
+  lines.piece(bulletin_texts::kCountersPrefix);
+  lines.number_piece(different_callers);
+  lines.piece(bulletin_texts::kCountersSuffixWords);
+  line(bulletin_texts::kCallsTodayMacro);
+  line(bulletin_texts::kBoxLine);
+  line(bulletin_texts::kProductLine);
+  line(" ");
+  line(bulletin_texts::kPause);
+  file.commit();
+}
+
+}  // namespace hgbell

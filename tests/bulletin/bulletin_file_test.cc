@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bulletin/ansi_bulletin.h"
+#include "bulletin/bulletin_announcement.h"
+#include "bulletin/mono_bulletin.h"
+#include "bulletin/user_file_guard.h"
+#include "frame/run_error.h"
+#include "frame/screen_model.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::TempDir;
+
+/// Names in a directory, to show no temporary file is left behind.
+std::vector<std::string> names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// Both bulletin writers, each writing to the path `path` names.
+struct Writer {
+  const char* name;
+  std::function<void(FileSystem&, const std::string& path)> write;
+};
+
+const Writer kWriters[] = {
+    {"MONO",
+     [](FileSystem& files, const std::string& path) {
+       Configuration config;
+       config.board_name = "B";
+       config.mono_path = path;
+       write_mono_bulletin(files, config, OrderedListing{}, 0);
+     }},
+    {"ANSI",
+     [](FileSystem& files, const std::string& path) {
+       Configuration config;
+       config.board_name = "B";
+       config.ansi_path = path;
+       write_ansi_bulletin(files, config, OrderedListing{}, 0);
+     }},
+};
+
+TEST(BulletinFile, AFailedWriteLeavesTheOldBulletinAndNoTemporaryFile) {
+  for (const Writer& writer : kWriters) {
+    TempDir dir;
+    std::filesystem::create_directory("display");
+    const std::string old = "yesterday's bulletin\r\n";
+    dir.write_file("display/recent.bbs", old);
+    FaultyFileSystem disk_full;
+    disk_full.fail_writes("display/", 0, ENOSPC);
+    try {
+      writer.write(disk_full, "display/recent.bbs");
+      ADD_FAILURE() << writer.name << ": no error";
+    } catch (const RunError& error) {
+      EXPECT_NE(error.reason().find("No space"), std::string::npos) << writer.name << ": " << error.reason();
+    }
+    EXPECT_EQ(dir.read_file("display/recent.bbs"), old) << writer.name;
+    EXPECT_EQ(names_in("display"), std::vector<std::string>{"recent.bbs"}) << writer.name;
+
+    // Half way through: the old file still stands whole.
+    FaultyFileSystem midway;
+    midway.fail_writes("display/", 200, ENOSPC);
+    EXPECT_THROW(writer.write(midway, "display/recent.bbs"), RunError) << writer.name;
+    EXPECT_EQ(dir.read_file("display/recent.bbs"), old) << writer.name;
+    EXPECT_EQ(names_in("display"), std::vector<std::string>{"recent.bbs"}) << writer.name;
+  }
+}
+
+TEST(BulletinFile, AMissingDirectoryOrAnEmptyPathIsARunError) {
+  for (const Writer& writer : kWriters) {
+    TempDir dir;
+    EXPECT_THROW(writer.write(system_file_system(), "no-such-dir/recent.bbs"), RunError) << writer.name;
+    EXPECT_THROW(writer.write(system_file_system(), ""), RunError) << writer.name;
+    EXPECT_TRUE(names_in(dir.path()).empty()) << writer.name;
+  }
+}
+
+TEST(BulletinFile, ALinkHasItsTargetReplacedAndPermissionsStay) {
+  for (const Writer& writer : kWriters) {
+    TempDir dir;
+    std::filesystem::create_directory("display");
+    dir.write_file("display/real.bbs", "old\r\n");
+    ASSERT_EQ(::chmod("display/real.bbs", 0640), 0);
+    ASSERT_EQ(::symlink("display/real.bbs", "link.bbs"), 0);
+    writer.write(system_file_system(), "link.bbs");
+    EXPECT_TRUE(std::filesystem::is_symlink("link.bbs")) << writer.name;
+    const std::string written = dir.read_file("display/real.bbs");
+    EXPECT_EQ(written.substr(written.size() - 9), "@PAUSE@\r\n") << writer.name;
+    struct stat info;
+    ASSERT_EQ(::stat("display/real.bbs", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << writer.name;
+    EXPECT_EQ(names_in("display"), std::vector<std::string>{"real.bbs"}) << writer.name;
+  }
+}
+
+TEST(BulletinFile, AnnouncesBothBulletinsOnTheirRows) {
+  ScreenModel screen;
+  announce_bulletins(screen);
+  EXPECT_EQ(screen.text_at(17, 32, 21), "Creating MONO screen.");
+  EXPECT_EQ(screen.text_at(18, 32, 21), "Creating ANSI screen.");
+  for (int column = 32; column < 53; ++column) {
+    EXPECT_EQ(screen.attribute_at(17, column), colour_attribute(7, 0)) << column;
+    EXPECT_EQ(screen.attribute_at(18, column), colour_attribute(9, 0)) << column;
+  }
+  EXPECT_EQ(screen.text_at(17, 1, 31), std::string(31, ' '));
+  EXPECT_EQ(screen.text_at(18, 53, 28), std::string(28, ' '));
+}
+
+class UserFileGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory("mwork");
+    std::filesystem::create_directory("display");
+    dir.write_file("mwork/USERS.DAT", user_file);
+    config.user_file_path = "mwork/USERS.DAT";
+    config.mono_path = "display/recent.bbs";
+    config.ansi_path = "display/recent.ans";
+  }
+
+  TempDir dir;
+  Configuration config;
+  const std::string user_file = std::string(256, 'u') + std::string(256, 'v');
+};
+
+TEST_F(UserFileGuardTest, RefusesABulletinPathThatNamesTheUserFile) {
+  ASSERT_EQ(::symlink("../mwork/USERS.DAT", "display/users-link"), 0);
+  ASSERT_EQ(::link("mwork/USERS.DAT", "display/users-hard"), 0);
+  const std::string spellings[] = {
+      "mwork/USERS.DAT",
+      "./mwork/USERS.DAT",
+      "display/../mwork/USERS.DAT",
+      "mwork//USERS.DAT",
+      dir.path() + "/mwork/USERS.DAT",
+      "display/users-link",
+      "display/users-hard",
+  };
+  for (const std::string& spelling : spellings) {
+    for (std::string Configuration::*line : {&Configuration::mono_path, &Configuration::ansi_path}) {
+      Configuration refused = config;
+      refused.*line = spelling;
+      EXPECT_THROW(refuse_user_file_as_bulletin(system_file_system(), refused), RunError) << spelling;
+    }
+  }
+  EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
+}
+
+TEST_F(UserFileGuardTest, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
+  refuse_user_file_as_bulletin(system_file_system(), config);  // neither bulletin exists yet
+  dir.write_file("display/recent.bbs", "old");
+  dir.write_file("display/recent.ans", "old");
+  dir.write_file("display/USERS.DAT", user_file);  // same name and bytes, another file
+  refuse_user_file_as_bulletin(system_file_system(), config);
+  config.mono_path = "display/USERS.DAT";
+  refuse_user_file_as_bulletin(system_file_system(), config);
+  config.ansi_path = "";
+  refuse_user_file_as_bulletin(system_file_system(), config);
+  EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
+}
+
+}  // namespace
+}  // namespace hgbell
