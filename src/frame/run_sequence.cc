@@ -1,7 +1,16 @@
 #include "frame/run_sequence.h"
 
+#include "bulletin/ansi_bulletin.h"
+#include "bulletin/bulletin_announcement.h"
+#include "bulletin/mono_bulletin.h"
+#include "bulletin/user_file_guard.h"
 #include "config/configuration.h"
 #include "frame/banner.h"
+#include "listing/caller_table.h"
+#include "listing/listing_file.h"
+#include "listing/listing_order.h"
+#include "scan/callers_scan.h"
+#include "scan/work_files.h"
 
 namespace hgbell {
 
@@ -9,6 +18,18 @@ void run_mode(RunContext& context) {
   show_banner(context.console);
   const Configuration config = read_configuration(context.files);
   show_search_mode(context.console, config.search_choice);
+
+  const ScanResult scan = scan_todays_callers(context, config);
+  const CallerTable table = load_caller_table(context, scan.today);
+  write_listing_file(context.files, table, config);
+  const OrderedListing listing = order_listing(context.files);
+
+  refuse_user_file_as_bulletin(context.files, config);
+  announce_bulletins(context.console);
+  write_mono_bulletin(context.files, config, listing, scan.different_callers);
+  write_ansi_bulletin(context.files, config, listing, scan.different_callers);
+
+  work_files::delete_all(context.files);
 }
 
 }  // namespace hgbell
