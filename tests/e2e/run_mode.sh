@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Run mode end to end on a board of 300 users, 12 of them calling on the
+# pinned date: both bulletins byte for byte against the checked-in ones, the
+# work files gone, and the failure paths that must leave nothing garbled.
+set -u
+hgbell=$(realpath "$1")
+fixtures=$(realpath "$2")/e2e/fixtures/board
+work=$(mktemp -d)
+sock="hgbell-run-$$"
+trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+command -v faketime >/dev/null || fail "faketime is not installed"
+when='2025-03-14 23:50:00'
+run() { timeout 60 faketime "$when" "$hgbell" "$@"; }
+work_files=(hgbwname.dat hgbwloca.dat hgbwcalf.dat hgbwcalt.dat hgbwcall.dat hgbwout.dat hgbwsort.dat)
+
+new_board() {  # new_board <config>: a fresh board folder, entered
+  rm -rf "$work/board" && mkdir "$work/board" && cd "$work/board" || exit 1
+  cp "$fixtures/USERS.DAT" . && cp "$fixtures/$1.cfg" hgbell.cfg
+}
+no_work_files() {
+  for f in "${work_files[@]}"; do [ -e "$f" ] && fail "$1: work file $f left"; done
+  return 0
+}
+no_temporaries() {
+  local left
+  left=$(find . -name '.*hgbell-*' | head -n 3)
+  [ -z "$left" ] || fail "$1: temporary files left: $left"
+}
+
+# Both configurations: bulletins exactly as checked in, work files gone.
+for config in alias-all real-nosysop; do
+  new_board "$config"
+  run >out.txt 2>err.txt </dev/null || fail "$config: exit status $?: $(cat err.txt)"
+  cmp BULLETIN.BBS "$fixtures/$config.expected.bbs" || fail "$config: MONO bulletin differs"
+  cmp BULLETIN.ANS "$fixtures/$config.expected.ans" || fail "$config: ANSI bulletin differs"
+  no_work_files "$config"
+  [ -s err.txt ] && fail "$config: standard error: $(cat err.txt)"
+  cmp -s USERS.DAT "$fixtures/USERS.DAT" || fail "$config: the user file was changed"
+  for line in 'HarrowgateBellwether  (v 2.3)' 'Search for Recent Callers complete.' \
+              'Different Callers Today: 12' 'New Callers For Today: 3' \
+              'Creating MONO screen.' 'Creating ANSI screen.'; do
+    grep -qxF "$line" out.txt || fail "$config: no console line '$line' in: $(cat out.txt)"
+  done
+done
+# The alias with a quote in it and the name with a comma arrive whole, in
+# their own callers' rows.
+grep -qaF '  "Lucky" Lou                Winnipeg, MB                   Y    1   15:09' \
+  "$fixtures/alias-all.expected.bbs" || fail "quoted alias not whole"
+grep -qaF '  Smith, Ryan                Salt Lake City, UT             N    4   06:21' \
+  "$fixtures/real-nosysop.expected.bbs" || fail "name with a comma not whole"
+
+# Work files an earlier failed run left do not reach this run's bulletins.
+new_board alias-all
+for f in hgbwname.dat hgbwloca.dat hgbwcalf.dat hgbwcall.dat; do printf '"OLD CALLER"\r\n' >"$f"; done
+printf '5\r\n' >hgbwcalt.dat
+printf 'junk\r\n' >hgbwout.dat
+printf 'junk\r\n' >hgbwsort.dat
+run >/dev/null 2>&1 </dev/null || fail "stale: exit status $?"
+cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "stale work files reached the MONO bulletin"
+cmp BULLETIN.ANS "$fixtures/alias-all.expected.ans" || fail "stale work files reached the ANSI bulletin"
+no_work_files stale
+
+# A bulletin write that fails (files limited to 1 KiB: the work files fit, a
+# bulletin does not) leaves the previous bulletins as they were, no temporary
+# file, status 1, the cause on standard error; the work files stay for a look.
+printf 'previous MONO\r\n' >BULLETIN.BBS
+printf 'previous ANSI\r\n' >BULLETIN.ANS
+bash -c 'trap "" XFSZ; ulimit -f 1; exec "$@"' limited timeout 60 faketime "$when" "$hgbell" \
+  >out.txt 2>err.txt </dev/null
+status=$?
+[ "$status" -eq 1 ] || fail "full file: exit status $status"
+[ "$(cat BULLETIN.BBS)" = $'previous MONO\r' ] || fail "full file: MONO bulletin changed"
+[ "$(cat BULLETIN.ANS)" = $'previous ANSI\r' ] || fail "full file: ANSI bulletin changed"
+no_temporaries "full file"
+grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "full file: no error screen"
+grep -q '^hgbell: cannot write BULLETIN.BBS: File too large$' err.txt || fail "full file: cause: $(cat err.txt)"
+[ -e hgbwname.dat ] || fail "full file: the work files of the failed run are gone"
+# The next run starts clean and writes the right bulletins.
+run >/dev/null 2>&1 </dev/null || fail "after failure: exit status $?"
+cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "after failure: MONO bulletin differs"
+no_work_files "after failure"
+
+# A bulletin directory that does not exist: status 1, nothing else touched.
+new_board alias-all
+sed -i 's|"BULLETIN.ANS"|"nowhere/BULLETIN.ANS"|' hgbell.cfg
+run >/dev/null 2>err.txt </dev/null
+[ $? -eq 1 ] || fail "missing directory: not status 1"
+grep -q 'nowhere/BULLETIN.ANS' err.txt || fail "missing directory: cause: $(cat err.txt)"
+cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "missing directory: MONO bulletin not complete"
+no_temporaries "missing directory"
+
+# A user file without one complete record: the error screen at the caller
+# table, and no work file left behind.
+new_board alias-all
+head -c 255 "$fixtures/USERS.DAT" >USERS.DAT
+run >/dev/null 2>err.txt </dev/null
+[ $? -eq 1 ] || fail "short user file: not status 1"
+grep -q '^hgbell: cannot open hgbwname.dat' err.txt || fail "short user file: cause: $(cat err.txt)"
+no_work_files "short user file"
+
+# A missing user file in an existing folder is created empty.
+new_board alias-all
+rm USERS.DAT
+run >/dev/null 2>&1 </dev/null
+[ $? -eq 1 ] || fail "missing user file: not status 1"
+[ -f USERS.DAT ] && [ ! -s USERS.DAT ] || fail "missing user file: no empty file created"
+
+# Record 100 has a location without its NUL: the run stops there, and the
+# work files hold the lines of the records before it (5 of today's callers).
+new_board alias-all
+printf 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX' | dd of=USERS.DAT bs=1 seek=$((99 * 256 + 47)) conv=notrunc status=none
+run >/dev/null 2>err.txt </dev/null
+[ $? -eq 1 ] || fail "bad record: not status 1"
+grep -q 'record 100' err.txt || fail "bad record: cause: $(cat err.txt)"
+for f in hgbwname.dat hgbwloca.dat hgbwcalf.dat hgbwcalt.dat hgbwcall.dat; do
+  [ "$(grep -c $'\r$' "$f")" -eq 5 ] || fail "bad record: $f has $(grep -c $'\r$' "$f") lines, expected 5"
+done
+[ -e BULLETIN.BBS ] && fail "bad record: a bulletin was written"
+
+# On a terminal: the final screen of a run, and the prompt below it.
+if command -v tmux >/dev/null; then
+  new_board alias-all
+  cat >run.sh <<SH
+faketime '$when' "$hgbell"
+echo \$? >status
+sleep 30
+SH
+  tmux -L "$sock" new-session -d -x 80 -y 25 -c "$work/board" "bash run.sh"
+  for _ in $(seq 1 200); do [ -e status ] && break; sleep 0.05; done
+  [ "$(cat status 2>/dev/null)" = 0 ] || fail "terminal run: status $(cat status 2>/dev/null)"
+  screen=$(tmux -L "$sock" capture-pane -p -t 0)
+  row() { printf '%s\n' "$screen" | sed -n "$1p"; }
+  [ "$(row 1)" = "                         HarrowgateBellwether  (v 2.3)" ] || fail "terminal row 1: '$(row 1)'"
+  [ "$(row 11)" = "                        Search for Recent Callers complete." ] || fail "terminal row 11: '$(row 11)'"
+  [ "$(row 13)" = "                            Different Callers Today: 12" ] || fail "terminal row 13: '$(row 13)'"
+  [ "$(row 14)" = "                              New Callers For Today: 3" ] || fail "terminal row 14: '$(row 14)'"
+  [ "$(row 17)" = "                               Creating MONO screen." ] || fail "terminal row 17: '$(row 17)'"
+  [ "$(row 18)" = "                               Creating ANSI screen." ] || fail "terminal row 18: '$(row 18)'"
+  cursor=$(tmux -L "$sock" display -p -t 0 '#{cursor_y}')
+  [ "$cursor" -ge 18 ] || fail "terminal: the prompt is not below the last line (cursor row $((cursor + 1)))"
+  cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "terminal run: MONO bulletin differs"
+fi
+echo PASS
