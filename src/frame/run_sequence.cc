@@ -17,6 +17,9 @@ namespace hgbell {
 void run_mode(RunContext& context) {
   show_banner(context.console);
   const Configuration config = read_configuration(context.files);
+  // Before anything is written: a bulletin path that names the host's user
+  // file must stop the run while no file has been touched.
+  refuse_user_file_as_bulletin(context.files, config);
   show_search_mode(context.console, config.search_choice);
 
   const ScanResult scan = scan_todays_callers(context, config);
@@ -24,7 +27,6 @@ void run_mode(RunContext& context) {
   write_listing_file(context.files, table, config);
   const OrderedListing listing = order_listing(context.files);
 
-  refuse_user_file_as_bulletin(context.files, config);
   announce_bulletins(context.console);
   write_mono_bulletin(context.files, config, listing, scan.different_callers);
   write_ansi_bulletin(context.files, config, listing, scan.different_callers);

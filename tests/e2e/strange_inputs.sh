@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Strange inputs: user file paths that are no regular file, user files too
+# short to hold a record or without any NUL, configurations of one huge
+# line, of binary bytes, of CR without LF or LF without CR, and a MONO path
+# equal to the ANSI path. Each must end on the error screen (status 1, the
+# earlier bulletins kept) or in a correct run, within a time limit.
+source "$(dirname "$0")/support/reliability.bash"
+cd "$work"
+today=$(date +%m/%d/%y)
+"$make_user_file" --records 300 --today-share 0.2 --date "$today" --seed 7 --output "$work/users.sample" 2>/dev/null ||
+  fail "make_user_file"
+
+# new_case NAME: a fresh directory with earlier bulletins and a normal configuration.
+new_case() {
+  case_name=$1
+  mkdir "$work/$1" && cd "$work/$1" || fail "mkdir $1"
+  printf 'earlier MONO\r\n' >RECENT.BBS
+  printf 'earlier ANSI\r\n' >RECENT.ANS
+  write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" USERS.DAT RECENT.BBS RECENT.ANS R Y
+  keep RECENT.BBS RECENT.ANS
+}
+error_case() {
+  run_hgbell 20
+  expect_error_screen "$case_name"
+  unchanged RECENT.BBS RECENT.ANS
+  no_temporary_files .
+  note "$case_name: error screen ($(cat err.txt))"
+}
+
+new_case directory
+mkdir USERS.DAT
+error_case
+
+new_case fifo
+mkfifo USERS.DAT
+error_case
+[ -p USERS.DAT ] || fail "fifo: the FIFO was replaced"
+
+new_case link_loop
+ln -s loop_b loop_a && ln -s loop_a loop_b
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" loop_a RECENT.BBS RECENT.ANS R Y
+error_case
+
+new_case dev_null
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" /dev/null RECENT.BBS RECENT.ANS R Y
+error_case
+[ -c /dev/null ] || fail "/dev/null is no longer a device"
+
+# No whole record: the scan writes no work file, so the caller table has
+# none to read back.
+new_case empty_user_file
+: >USERS.DAT
+error_case
+[ ! -s USERS.DAT ] || fail "the empty user file was written"
+
+new_case short_user_file
+head -c 255 "$work/users.sample" >USERS.DAT
+keep USERS.DAT
+error_case
+unchanged USERS.DAT
+
+new_case all_ff_records
+head -c 2560 /dev/zero | tr '\0' '\377' >USERS.DAT
+error_case
+
+new_case user_file_is_missing_in_a_missing_directory
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" nowhere/USERS.DAT RECENT.BBS RECENT.ANS R Y
+error_case
+[ ! -e nowhere ] || fail "a directory was created"
+
+# A configuration of one line of 4 MiB and no line end: one item, then the
+# reader runs past the end.
+new_case huge_line_only
+head -c 4194304 /dev/zero | tr '\0' 'x' >hgbell.cfg
+error_case
+
+# A board name of 4 MiB between its quotes: a correct run whose title lines
+# carry the whole name.
+new_case huge_board_name
+cp "$work/users.sample" USERS.DAT
+{ printf '"'; head -c 4194304 /dev/zero | tr '\0' 'B'; printf '"\r\n'; } >hgbell.cfg
+for value in "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y; do
+  printf '"%s"\r\n' "$value" >>hgbell.cfg
+done
+run_hgbell 60
+expect_good_run "$case_name"
+[ "$(head -n1 RECENT.BBS | wc -c)" = $((1 + 4194304 + 39 + 2)) ] || fail "huge board name: title line of $(head -n1 RECENT.BBS | wc -c) bytes"
+
+# Binary bytes (no slash, so no path can leave the directory): whatever the
+# reader makes of them, an error screen or a run, never a crash or a hang.
+new_case binary_configuration
+cp "$work/users.sample" USERS.DAT
+LC_ALL=C awk 'BEGIN { srand(42); for (i = 0; i < 8192; i++) { c = int(rand() * 256); if (c == 47) c = 46; printf "%c", c } }' \
+  >hgbell.cfg
+keep hgbell.cfg USERS.DAT
+run_hgbell 20
+[ "$status" -eq 0 ] || [ "$status" -eq 1 ] || fail "binary configuration: status $status"
+if [ "$status" -eq 1 ]; then expect_error_screen "$case_name"; else "$check_bulletins" >/dev/null || fail "binary: bulletins"; fi
+unchanged hgbell.cfg USERS.DAT
+no_temporary_files .
+note "$case_name: status $status"
+
+# Ten binary values between quotes, ending with CR LF: a correct run with
+# binary bytes in the board name and names.
+new_case binary_values
+cp "$work/users.sample" USERS.DAT
+binary=$(LC_ALL=C awk 'BEGIN { for (c = 1; c < 256; c++) if (c != 34 && c != 26 && c != 13 && c != 10 && c != 47) printf "%c", c }')
+{
+  for value in "$binary" "$binary" "$binary" "$binary" "$binary"; do printf '"%s"\r\n' "$value"; done
+  for value in USERS.DAT RECENT.BBS RECENT.ANS R N; do printf '"%s"\r\n' "$value"; done
+} >hgbell.cfg
+run_hgbell 20
+expect_good_run "$case_name"
+
+# CR without LF ends a line for the reader just the same.
+new_case cr_without_lf
+cp "$work/users.sample" USERS.DAT
+for value in "Strange BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS A N; do
+  printf '"%s"\r' "$value"
+done >hgbell.cfg
+run_hgbell 20
+expect_good_run "$case_name"
+
+# LF without CR does not: after the first closing quote the rest of the
+# file is one unquoted item, and the reader runs out of items.
+new_case lf_without_cr
+cp "$work/users.sample" USERS.DAT
+for value in "Strange BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS A N; do
+  printf '"%s"\n' "$value"
+done >hgbell.cfg
+error_case
+
+# One path for both bulletins: the ANSI bulletin, written second, is what stays.
+new_case mono_path_is_ansi_path
+cp "$work/users.sample" USERS.DAT
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" USERS.DAT RECENT.ANS RECENT.ANS R Y
+run_hgbell 20
+expect_good_run "$case_name"
+unchanged RECENT.BBS
+
+echo "PASS"
