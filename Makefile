@@ -31,6 +31,10 @@ test-asan:
 demo: all
 	bash tools/demo.sh $(BUILD)/hgbell
 
+# Regenerates the pictures in docs/images/ (needs ansilove, tmux, faketime).
+docs: all
+	bash tools/render-docs.sh $(BUILD)
+
 fuzz:
 	cmake -S fuzz -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++-14
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
