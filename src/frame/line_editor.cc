@@ -10,7 +10,9 @@ namespace {
 
 constexpr unsigned char kEscapeByte = 0x1b;
 
-bool control_byte(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+bool control_byte(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7f;
+}
 
 }  // namespace
 
@@ -110,11 +112,16 @@ LineEditor::Key LineEditor::csi_key(unsigned char final_byte) const {
   if (overlong_) return Key::kUnknown;
   if (parameters_.empty() || parameters_ == "1") {
     switch (final_byte) {
-      case 'D': return Key::kLeft;
-      case 'C': return Key::kRight;
-      case 'H': return Key::kHome;
-      case 'F': return Key::kEnd;
-      default: break;
+      case 'D':
+        return Key::kLeft;
+      case 'C':
+        return Key::kRight;
+      case 'H':
+        return Key::kHome;
+      case 'F':
+        return Key::kEnd;
+      default:
+        break;
     }
   }
   if (final_byte == '~') {
@@ -129,11 +136,16 @@ LineEditor::Key LineEditor::csi_key(unsigned char final_byte) const {
 LineEditor::Key LineEditor::ss3_key(unsigned char final_byte) const {
   if (overlong_ || !parameters_.empty()) return Key::kUnknown;
   switch (final_byte) {
-    case 'D': return Key::kLeft;
-    case 'C': return Key::kRight;
-    case 'H': return Key::kHome;
-    case 'F': return Key::kEnd;
-    default: return Key::kUnknown;
+    case 'D':
+      return Key::kLeft;
+    case 'C':
+      return Key::kRight;
+    case 'H':
+      return Key::kHome;
+    case 'F':
+      return Key::kEnd;
+    default:
+      return Key::kUnknown;
   }
 }
 

@@ -7,7 +7,9 @@ namespace hgbell {
 
 /// Blanks a tab becomes when typed at `position` (0-based) of a line: up to
 /// the next multiple of 8 characters.
-constexpr std::size_t tab_blanks(std::size_t position) { return 8 - position % 8; }
+constexpr std::size_t tab_blanks(std::size_t position) {
+  return 8 - position % 8;
+}
 
 /// The keyboard side of read line, as pure logic: bytes of typed keys go in,
 /// and out come the line, its cursor and the bytes that echo each change on

@@ -16,8 +16,16 @@ namespace hgbell {
 namespace {
 
 const std::vector<std::string> kAnswers = {
-    "  Harrowgate BBS  ", "Doe, John", "JD", "", " Ann Co ",
-    "C:\\TRIBBS\\MWORK\\USERS.DAT", "C:\\TRIBBS\\DISPLAY\\BULLET8.BBS", "C:\\TRIBBS\\DISPLAY\\BULLET8.ANS", "r", "y",
+    "  Harrowgate BBS  ",
+    "Doe, John",
+    "JD",
+    "",
+    " Ann Co ",
+    "C:\\TRIBBS\\MWORK\\USERS.DAT",
+    "C:\\TRIBBS\\DISPLAY\\BULLET8.BBS",
+    "C:\\TRIBBS\\DISPLAY\\BULLET8.ANS",
+    "r",
+    "y",
 };
 
 const std::string kWritten =
@@ -59,7 +67,8 @@ TEST(SetupFile, TenQuotedLinesThatReadBackAsTyped) {
 TEST(SetupFile, EnterAloneTenTimes) {
   testing::TempDir dir;
   answer_all(system_file_system(), std::vector<std::string>(10, ""));
-  EXPECT_EQ(dir.read_file("hgbell.cfg"), "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
+  EXPECT_EQ(dir.read_file("hgbell.cfg"),
+            "\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n");
 }
 
 TEST(SetupFile, AnExistingLongerFileIsReplacedWhole) {

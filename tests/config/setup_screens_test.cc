@@ -12,7 +12,9 @@
 namespace hgbell {
 namespace {
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
 
 struct ScreenLine {
   int row;
@@ -177,8 +179,8 @@ TEST(SetupScreens, AnAnswerWithADoubleQuoteIsAskedForAgain) {
     EXPECT_EQ(screen.text_at(4, 34, 16), "Question 4 of 10");
     EXPECT_EQ(screen.row_text(13), blanks(80));
 
-    screen.script_input({"Board", "Jo \"Sparky\" Doe", "\"", "Jo Doe", "JD", "Ann", "AC", "U.DAT", "b.bbs", "b.ans",
-                         "A", "N"});
+    screen.script_input(
+        {"Board", "Jo \"Sparky\" Doe", "\"", "Jo Doe", "JD", "Ann", "AC", "U.DAT", "b.bbs", "b.ans", "A", "N"});
     run_setup_interview(screen, system_file_system());
     EXPECT_EQ(dir.read_file("hgbell.cfg"),
               "\"Board\"\r\n\"Jo Doe\"\r\n\"JD\"\r\n\"Ann\"\r\n\"AC\"\r\n\"U.DAT\"\r\n\"b.bbs\"\r\n\"b.ans\"\r\n"
@@ -205,7 +207,8 @@ TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
 // it with status 0 and input that ends early with the error screen and
 // status 1, and neither touches the configuration there was.
 TEST(SetupScreens, BreakAndEarlyEndOfInputLeaveTheOldConfiguration) {
-  const std::string old_file = "\"old board\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
+  const std::string old_file =
+      "\"old board\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
   struct Case {
     const char* name;
     std::vector<std::string> input;

@@ -19,7 +19,9 @@ const std::string kBackspace = "\x7f";
 const std::string kEnter = "\r";
 const std::string kCtrlC = "\x03";
 
-std::string x(std::size_t n, char c = 'x') { return std::string(n, c); }
+std::string x(std::size_t n, char c = 'x') {
+  return std::string(n, c);
+}
 
 /// Plays the echo back the way a terminal does: printable bytes at the
 /// cursor with the wrap after column 80 deferred to the next byte, BEL,
@@ -96,11 +98,20 @@ class EchoScreen {
     if (pending_) ADD_FAILURE() << "cursor moved right after column 80 was filled";
     pending_ = false;
     switch (bytes[i]) {
-      case 'A': row_ -= count; break;
-      case 'B': row_ += count; break;
-      case 'C': column_ = std::min(79, column_ + count); break;
-      case 'D': column_ = std::max(0, column_ - count); break;
-      default: ADD_FAILURE() << "sequence ending in " << bytes[i] << " in the echo";
+      case 'A':
+        row_ -= count;
+        break;
+      case 'B':
+        row_ += count;
+        break;
+      case 'C':
+        column_ = std::min(79, column_ + count);
+        break;
+      case 'D':
+        column_ = std::max(0, column_ - count);
+        break;
+      default:
+        ADD_FAILURE() << "sequence ending in " << bytes[i] << " in the echo";
     }
     if (row_ < 0) ADD_FAILURE() << "cursor moved above the input place";
     return i;
@@ -142,8 +153,8 @@ TEST(LineEditor, ScriptedKeys) {
       {"Insert toggles overwrite and back", "abcd" + kHome + kInsert + "XY" + kInsert + "Z", "XYZcd", 3, 0,
        Outcome::kEditing},
       {"overwrite at the end appends", "ab" + kInsert + "cd", "abcd", 4, 0, Outcome::kEditing},
-      {"other forms of the keys", "bc\x1b[1~a\x1b[4~d\x1b[7~\x1bOC\x1b[3~\x1b[8~\x1bOD\x1bOD\x7f\x1bOHe\x1bOFf",
-       "ecdf", 4, 0, Outcome::kEditing},
+      {"other forms of the keys", "bc\x1b[1~a\x1b[4~d\x1b[7~\x1bOC\x1b[3~\x1b[8~\x1bOD\x1bOD\x7f\x1bOHe\x1bOFf", "ecdf",
+       4, 0, Outcome::kEditing},
       {"nothing to delete or move over", kBackspace + kLeft + kDelete + kRight + "a" + kDelete + kRight, "a", 1, 6,
        Outcome::kEditing},
       {"the 256th character is refused", full + "y", full, 255, 1, Outcome::kEditing},
@@ -161,7 +172,10 @@ TEST(LineEditor, ScriptedKeys) {
       {"Escape then Escape", "a\x1b\x1b[Db", "ba", 1, 1, Outcome::kEditing},
       {"Escape then Enter", "a\x1b\r", "a", 1, 1, Outcome::kDone},
       {"a sequence cut by Ctrl-C", "a\x1b[1\x03", "a", 1, 1, Outcome::kBreak},
-      {"control bytes are refused", "a\x01\x02\x1a\x0b\x1c" "b", "ab", 2, 5, Outcome::kEditing},
+      {"control bytes are refused",
+       "a\x01\x02\x1a\x0b\x1c"
+       "b",
+       "ab", 2, 5, Outcome::kEditing},
       {"bytes of code page 437 are typed in", "caf\x82", "caf\x82", 4, 0, Outcome::kEditing},
       // The input place at column 6: its row holds 75 characters.
       {"filling column 80", x(75) + kEnter, x(75), 75, 0, Outcome::kDone},
@@ -169,8 +183,8 @@ TEST(LineEditor, ScriptedKeys) {
       {"back onto column 80", x(75) + kLeft + kBackspace + kRight + "z", x(73) + "xz", 75, 0, Outcome::kEditing},
       {"Home over three rows, insert", x(200) + kHome + "ab" + kEnd + "!", "ab" + x(200) + "!", 203, 0,
        Outcome::kEditing},
-      {"delete at the start of a long line", x(160, 'a') + "b" + kHome + kDelete + kDelete + kEnter,
-       x(158, 'a') + "b", 159, 0, Outcome::kDone},
+      {"delete at the start of a long line", x(160, 'a') + "b" + kHome + kDelete + kDelete + kEnter, x(158, 'a') + "b",
+       159, 0, Outcome::kDone},
       {"Ctrl-C after column 80", x(75) + kCtrlC, x(75), 75, 0, Outcome::kBreak},
       {"input place at column 1", x(81) + kHome + "y" + kEnd, "y" + x(81), 82, 0, Outcome::kEditing, 1},
       {"input place at column 80", "ab" + kLeft + "c", "acb", 2, 0, Outcome::kEditing, 80},

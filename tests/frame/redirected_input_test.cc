@@ -1,8 +1,7 @@
 #include "frame/redirected_input.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -45,12 +44,12 @@ TEST(RedirectedInput, LinesAsTheKeyboardWouldGiveThem) {
       {"a CR at the very end ends the last line", "one\r", {"one"}},
       {"a CR inside the line is kept", "a\rb\r\r\n", {"a\rb\r"}},
       {"no input at all", "", {}},
-      {"tabs to the next multiple of 8", "\ta\tb\n1234567\t|\n12345678\t|\n",
+      {"tabs to the next multiple of 8",
+       "\ta\tb\n1234567\t|\n12345678\t|\n",
        {"        a       b", "1234567 |", "12345678        |"}},
       {"the 256th character is dropped", full + "yz\r\nnext\n", {full, "next"}},
       {"a CR LF after 255 characters is still a line end", full + "\r\n", {full}},
-      {"a tab past 255 is dropped whole", std::string(250, 'x') + "\tab\n",
-       {std::string(250, 'x') + "ab"}},
+      {"a tab past 255 is dropped whole", std::string(250, 'x') + "\tab\n", {std::string(250, 'x') + "ab"}},
       {"a tab that just fits", std::string(247, 'x') + "\t\n", {std::string(247, 'x') + " "}},
       {"bytes kept unchanged", "caf\x82 \"q\", 1\x1b\n", {"caf\x82 \"q\", 1\x1b"}},
   };

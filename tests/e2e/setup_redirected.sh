@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Setup with its answers redirected from a file: the exact bytes of
+# hgbell.cfg; input that ends early and an answer holding a double quote
+# end on the error screen with status 1 and write nothing.
+set -u
+hgbell=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+cd "$work"
+
+# Ten answers: CR LF and LF line ends, blanks kept, a tab, a comma, lower
+# case r and y, an empty answer; the last line has no line end.
+printf '  Harrowgate BBS  \r\nDoe, John\nJD\r\n\r\nAnn\tCo \nC:\\TRIBBS\\MWORK\\USERS.DAT\r\n' >answers.txt
+printf 'C:\\TRIBBS\\DISPLAY\\BULLET8.BBS\nC:\\TRIBBS\\DISPLAY\\BULLET8.ANS\nr\ny' >>answers.txt
+printf '"  Harrowgate BBS  "\r\n"Doe, John"\r\n"JD"\r\n""\r\n"Ann     Co "\r\n' >expected.cfg
+printf '"C:\\TRIBBS\\MWORK\\USERS.DAT"\r\n"C:\\TRIBBS\\DISPLAY\\BULLET8.BBS"\r\n' >>expected.cfg
+printf '"C:\\TRIBBS\\DISPLAY\\BULLET8.ANS"\r\n"r"\r\n"y"\r\n' >>expected.cfg
+
+mkdir fresh && cd fresh
+timeout 20 "$hgbell" setup <../answers.txt >../out.txt 2>../err.txt
+status=$?
+cd ..
+[ "$status" -eq 0 ] || fail "setup exited $status: $(cat err.txt)"
+cmp fresh/hgbell.cfg expected.cfg || fail "hgbell.cfg: $(od -c fresh/hgbell.cfg | head -20)"
+[ "$(ls -A fresh)" = "hgbell.cfg" ] || fail "other files left: $(ls -A fresh)"
+[ -s err.txt ] && fail "standard error: $(cat err.txt)"
+grep -qx 'Question 10 of 10' out.txt || fail "no question 10 in: $(cat out.txt)"
+[ "$(tail -n 2 out.txt)" = "A HGBELL.CFG file has been created.
+If HgBell does not run properly, check the HGBELL.CFG file for errors." ] || fail "closing lines: $(tail -n 2 out.txt)"
+
+# An existing, longer file of another letter case is replaced under its name.
+mkdir upper && cd upper
+for i in $(seq 1 30); do printf '"an old and rather long setting %d"\r\n' "$i"; done >HGBELL.CFG
+timeout 20 "$hgbell" SETUP <../answers.txt >/dev/null 2>&1
+status=$?
+cd ..
+[ "$status" -eq 0 ] || fail "setup over HGBELL.CFG exited $status"
+cmp upper/HGBELL.CFG expected.cfg || fail "HGBELL.CFG not replaced whole"
+[ "$(ls -A upper)" = "HGBELL.CFG" ] || fail "files in upper/: $(ls -A upper)"
+
+# Input that ends after 5 answers: error screen, status 1, no file.
+mkdir short && cd short
+head -n 5 ../answers.txt >five.txt
+timeout 20 "$hgbell" setup <five.txt >out.txt 2>err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "short input exited $status"
+[ -e hgbell.cfg ] && fail "a file was written from short input"
+[ "$(ls -A | tr '\n' ' ')" = "err.txt five.txt out.txt " ] || fail "files after short input: $(ls -A)"
+grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "no error screen: $(cat out.txt)"
+grep -qx 'Question 6 of 10' out.txt || fail "question 6 was not asked"
+[ "$(cat err.txt)" = "hgbell: cannot read standard input: input past end of file" ] || fail "stderr: $(cat err.txt)"
+cd ..
+
+# An answer holding a double quote cannot be typed again: error screen,
+# status 1, the old configuration untouched.
+mkdir quote && cd quote
+printf '"old"\r\n' >hgbell.cfg
+cp hgbell.cfg ../old.cfg
+sed '3s/JD/J"D/' ../answers.txt >quoted.txt
+timeout 20 "$hgbell" setup <quoted.txt >out.txt 2>err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "quoted answer exited $status"
+cmp -s hgbell.cfg ../old.cfg || fail "old configuration changed"
+[ "$(ls -A | tr '\n' ' ')" = "err.txt hgbell.cfg out.txt quoted.txt " ] || fail "files after the quoted answer: $(ls -A)"
+grep -q 'Question 4 of 10' out.txt && fail "went on after the quoted answer"
+grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "no error screen"
+[ "$(cat err.txt)" = "hgbell: cannot store answer 3 in hgbell.cfg: it holds a double quote" ] ||
+  fail "stderr: $(cat err.txt)"
+cd ..
+echo "PASS"

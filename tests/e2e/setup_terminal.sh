@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# Setup on a terminal (tmux at 80 x 25), driven by keys: the question
+# screens, line editing, the double-quote note, the bytes of hgbell.cfg;
+# Ctrl-C in the middle leaves the old configuration and the terminal as they
+# were; keys typed ahead are kept.
+set -u
+hgbell=$(realpath "$1")
+if ! command -v tmux >/dev/null; then echo "skipped: no tmux"; exit 0; fi
+work=$(mktemp -d)
+# One tmux server per scenario, each on its own socket.
+sockets=()
+sock=""
+cleanup() {
+  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+tm() { tmux -L "$sock" "$@"; }
+pane() { tm capture-pane -p -t 0; }
+pane_colours() { tm capture-pane -p -e -t 0; }
+row() { pane | sed -n "${1}p"; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- screen:"
+  pane 2>/dev/null
+  exit 1
+}
+keys() { tm send-keys -t 0 "$@"; }
+type_text() { tm send-keys -t 0 -l -- "$1"; }
+repeat() { printf "%${2}s" "" | tr ' ' "$1"; }
+blanks() { printf "%${1}s" ""; }
+
+# Polls (at most 10 s) until the screen shows the text.
+wait_for() {
+  for _ in $(seq 1 200); do
+    pane | grep -qF -- "$1" && return 0
+    tm has-session 2>/dev/null || fail "the tmux session is gone"
+    sleep 0.05
+  done
+  fail "timed out waiting for '$1'"
+}
+wait_row() {
+  for _ in $(seq 1 200); do
+    [ "$(row "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "row $1 is '$(row "$1")', expected '$2'"
+}
+wait_file() {
+  for _ in $(seq 1 200); do
+    [ -e "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "no $1"
+}
+expect_row() { [ "$(row "$1")" = "$2" ] || fail "row $1 is '$(row "$1")', expected '$2'"; }
+# The row shows `text` right after the colour's SGR (tmux marks each change).
+expect_colour() { pane_colours | sed -n "${1}p" | grep -qF -- $'\e['"$2m$3" || fail "row $1 not in colour $2"; }
+expect_cursor() {
+  [ "$(tm display -p -t 0 '#{cursor_y},#{cursor_x}')" = "$1,$2" ] ||
+    fail "cursor at $(tm display -p -t 0 '#{cursor_y},#{cursor_x}') (0-based), expected $1,$2"
+}
+
+# Runs hgbell with the given command-line words in a new pane at 80 x 25;
+# a wrapper records the terminal settings before and after, and the status.
+start() {
+  local dir=$1
+  shift
+  cat >"$dir/run.sh" <<SH
+stty -g >stty.before
+"$hgbell" $*
+echo \$? >status
+stty -g >stty.after
+exec sleep 60
+SH
+  sock="hgbell-setup-e2e-$$-$(basename "$dir")"
+  sockets+=("$sock")
+  tm new-session -d -x 80 -y 25 -c "$dir" "bash run.sh" || fail "tmux did not start"
+}
+finished() {
+  wait_file "$1/status"
+  wait_file "$1/stty.after"
+  [ "$(cat "$1/status")" = 0 ] || fail "exit status $(cat "$1/status")"
+  cmp -s "$1/stty.before" "$1/stty.after" || fail "terminal settings changed"
+}
+answer() {
+  wait_for "Question $1 of 10"
+  type_text "$2"
+  keys Enter
+}
+
+header="     Enter required data when prompted below to create your HGBELL.CFG file."
+
+# --- A whole setup, with editing keys.
+one="$work/one"
+mkdir "$one"
+start "$one" SeTuP
+wait_for "Question 1 of 10"
+expect_row 2 "$header"
+expect_row 4 "$(blanks 33)Question 1 of 10"
+expect_row 6 "$(blanks 22)Enter the name of your Bulletin Board."
+expect_colour 2 96 "Enter required"
+expect_colour 4 91 "$(blanks 33)Question 1 of 10"
+expect_colour 6 93 "$(blanks 22)Enter the name"
+for r in 1 3 5 7 8; do expect_row "$r" ""; done
+expect_cursor 6 5
+# "Harrowgte BBSx": Backspace, then the missing a put in after Home and Right.
+type_text "Harrowgte BBSx"
+keys BSpace Home Right Right Right Right Right Right Right
+type_text "a"
+keys End
+wait_row 7 "     Harrowgate BBS"
+expect_cursor 6 19
+keys Enter
+
+# Overwrite with Insert, then back to inserting.
+wait_for "Question 2 of 10"
+expect_row 6 "$(blanks 13)Enter the REAL NAME of the SysOp of the Bulletin Board."
+type_text "Doe, Jxhn"
+keys Left Left Left IC
+type_text "o"
+keys IC Home DC
+type_text "D"
+wait_row 7 "     Doe, John"
+keys Enter
+
+# A double quote is refused: the same question again, with a note.
+answer 3 'J"D'
+wait_for "Double quotes"
+expect_row 4 "$(blanks 33)Question 3 of 10"
+expect_row 6 "$(blanks 16)Enter the ALIAS of the SysOp of the Bulletin Board."
+expect_row 8 ""
+expect_row 13 "     Double quotes (\") cannot be stored in HGBELL.CFG; answer without them."
+expect_colour 13 91 "Double quotes"
+expect_cursor 7 5
+type_text "JD"
+keys Enter
+
+# A tab after three characters: five blanks.
+wait_for "Question 4 of 10"
+expect_row 13 ""
+type_text "Ann"
+keys Tab
+type_text "Co"
+wait_row 8 "     Ann     Co"
+keys Enter
+
+# A line over two rows, edited at its start: row 9 holds 75 characters.
+wait_for "Question 5 of 10"
+type_text "$(repeat a 80)"
+keys Home
+type_text "Z"
+keys End
+type_text "!"
+wait_row 10 "aaaaaa!"
+expect_row 9 "     Z$(repeat a 74)"
+expect_cursor 9 7
+keys Enter
+
+answer 6 'C:\TRIBBS\MWORK\USERS.DAT'
+# 260 characters typed, 255 kept: 73 + 80 + 80 + 22 on rows 7 to 10.
+answer_7=$(repeat b 260)
+wait_for "Question 7 of 10"
+type_text "$answer_7"
+wait_row 10 "$(repeat b 22)"
+expect_row 7 "       $(repeat b 73)"
+keys Enter
+# 73 characters fill row 7 up to column 80; Left from there, then insert.
+wait_for "Question 8 of 10"
+type_text "$(repeat p 73)"
+wait_row 7 "       $(repeat p 73)"
+keys Left
+type_text "Q"
+wait_row 8 "p"
+expect_row 7 "       $(repeat p 72)Q"
+expect_cursor 7 0
+keys Enter
+answer 9 r
+
+wait_for "Question 10 of 10"
+expect_row 4 "$(blanks 32)Question 10 of 10"
+expect_row 6 "    Enter a Y (Upper or Lower case) to include SysOp & Co-SysOp in Bulletins"
+expect_row 7 " Enter an N (Upper or Lower case) to NOT include SysOp & Co-SysOp in Bulletins."
+expect_row 9 "    Note:  To include Co-SysOp, but NOT include SysOp in Bulletins, you have"
+expect_row 10 "           to enter the SysOp's name as the Co-SysOp's name for Question #4."
+expect_colour 4 91 "$(blanks 32)Question 10 of 10"
+expect_colour 9 96 "Note:  To include"
+expect_cursor 10 8
+type_text y
+keys Enter
+
+finished "$one"
+expect_row 12 "                        A HGBELL.CFG file has been created."
+expect_row 14 "      If HgBell does not run properly, check the HGBELL.CFG file for errors."
+expect_colour 12 92 "A HGBELL.CFG"
+expect_colour 14 96 "If HgBell"
+{
+  printf '"Harrowgate BBS"\r\n"Doe, John"\r\n"JD"\r\n"Ann     Co"\r\n'
+  printf '"Z%s!"\r\n' "$(repeat a 80)"
+  printf '"C:\\TRIBBS\\MWORK\\USERS.DAT"\r\n'
+  printf '"%s"\r\n' "$(repeat b 255)"
+  printf '"%sQp"\r\n' "$(repeat p 72)"
+  printf '"r"\r\n"y"\r\n'
+} >"$work/one.expected"
+cmp "$one/hgbell.cfg" "$work/one.expected" || fail "hgbell.cfg: $(od -c "$one/hgbell.cfg" | head -30)"
+
+# --- Ctrl-C at question 4 leaves the old configuration as it was.
+two="$work/two"
+mkdir "$two"
+printf '"old board"\r\n"Old Sysop"\r\n' >"$two/hgbell.cfg"
+cp "$two/hgbell.cfg" "$work/two.old"
+start "$two" setup
+answer 1 "New board"
+answer 2 "New Sysop"
+answer 3 "NS"
+wait_for "Question 4 of 10"
+type_text "abc"
+wait_row 8 "     abc"
+keys C-c
+finished "$two"
+expect_row 8 "     abc*Break*"
+cmp -s "$two/hgbell.cfg" "$work/two.old" || fail "Ctrl-C changed hgbell.cfg"
+[ "$(ls -A "$two" | tr '\n' ' ')" = "hgbell.cfg run.sh status stty.after stty.before " ] ||
+  fail "files after Ctrl-C: $(ls -A "$two")"
+
+# --- All ten answers typed ahead at once, before the second question shows.
+three="$work/three"
+mkdir "$three"
+start "$three" setup
+wait_for "Question 1 of 10"
+type_text $'one\rtwo\rthree\rfour\rfive\rsix\rseven\reight\rnine\rten\r'
+finished "$three"
+printf '"one"\r\n"two"\r\n"three"\r\n"four"\r\n"five"\r\n"six"\r\n"seven"\r\n"eight"\r\n"nine"\r\n"ten"\r\n' \
+  >"$work/three.expected"
+cmp "$three/hgbell.cfg" "$work/three.expected" || fail "typed-ahead answers: $(od -c "$three/hgbell.cfg")"
+
+# --- The screen on the terminal, the answers from a file.
+four="$work/four"
+mkdir "$four"
+printf 'a\nb\r\nc\nd\ne\nf\ng\nh\nR\nN\n' >"$four/answers.txt"
+start "$four" setup "<answers.txt"
+finished "$four"
+expect_row 12 "                        A HGBELL.CFG file has been created."
+printf '"a"\r\n"b"\r\n"c"\r\n"d"\r\n"e"\r\n"f"\r\n"g"\r\n"h"\r\n"R"\r\n"N"\r\n' >"$work/four.expected"
+cmp "$four/hgbell.cfg" "$work/four.expected" || fail "redirected answers: $(od -c "$four/hgbell.cfg")"
+echo "PASS"
