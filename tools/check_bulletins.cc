@@ -3,6 +3,7 @@
 // end-to-end tests. Prints "rows N count C" and exits 0 when both are well
 // formed and agree; prints the problem and exits 1 otherwise. When lines 7
 // and 8 name the same file, that file must be the ANSI bulletin.
+//   check_bulletins mono|ansi   checks that one bulletin alone.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -26,15 +27,30 @@ bool read_file(const std::string& path, std::string* bytes) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace hgbell;
   using namespace hgbell::testing;
+  const std::string only = argc > 1 ? argv[1] : "";
+  if (argc > 2 || (only != "" && only != "mono" && only != "ansi")) {
+    std::fprintf(stderr, "usage: check_bulletins [mono|ansi]\n");
+    return 2;
+  }
   Configuration config;
   try {
     config = read_configuration(system_file_system());
   } catch (const RunError& error) {
     std::printf("check_bulletins: %s\n", error.what());
     return 1;
+  }
+  if (only == "mono") {
+    std::string bytes;
+    if (!read_file(config.mono_path, &bytes)) {
+      std::printf("check_bulletins: no MONO bulletin at %s\n", config.mono_path.c_str());
+      return 1;
+    }
+    BulletinShape mono = inspect_bulletin(bytes, BulletinKind::kMono, config.board_name, config.search_choice);
+    std::printf("%s\n", mono.ok() ? ("rows " + std::to_string(mono.rows)).c_str() : mono.problem.c_str());
+    return mono.ok() ? 0 : 1;
   }
   std::string ansi_bytes;
   if (!read_file(config.ansi_path, &ansi_bytes)) {
@@ -43,7 +59,7 @@ int main() {
   }
   BulletinShape ansi = inspect_bulletin(ansi_bytes, BulletinKind::kAnsi, config.board_name, config.search_choice);
   std::string problem = ansi.ok() ? "" : "ANSI bulletin: " + ansi.problem;
-  if (problem.empty() && config.mono_path != config.ansi_path) {
+  if (problem.empty() && only.empty() && config.mono_path != config.ansi_path) {
     std::string mono_bytes;
     if (!read_file(config.mono_path, &mono_bytes)) {
       std::printf("check_bulletins: no MONO bulletin at %s\n", config.mono_path.c_str());

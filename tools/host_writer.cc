@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
       const std::string writing = std::string(start_file) + ".writing";
       ::close(::open(writing.c_str(), O_WRONLY | O_CREAT, 0644));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 
   std::vector<unsigned char> now(model.size() + 1);

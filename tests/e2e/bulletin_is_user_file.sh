@@ -32,7 +32,7 @@ refused() {
   unchanged board/display/RECENT.BBS board/display/RECENT.ANS
   no_work_files "$name"
   no_temporary_files "$work/board"
-  note "$name (line $line = $path): refused: $(cat err.txt)"
+  note "$name (line $line = $path): refused: $(cat "$err_file")"
 }
 
 refused same_path_mono 7 board/data/USERS.DAT

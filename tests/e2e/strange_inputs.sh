@@ -24,7 +24,7 @@ error_case() {
   expect_error_screen "$case_name"
   unchanged RECENT.BBS RECENT.ANS
   no_temporary_files .
-  note "$case_name: error screen ($(cat err.txt))"
+  note "$case_name: error screen ($(cat "$err_file"))"
 }
 
 new_case directory

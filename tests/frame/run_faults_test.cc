@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ struct WorkFileFault {
   bool open_fails;  // otherwise its writes fail: a full disk
 };
 
+void PrintTo(const WorkFileFault& fault, std::ostream* out) {
+  *out << fault.file << (fault.open_fails ? " cannot be opened" : " on a full disk");
+}
+
 class WorkFileFaults : public RunFaults, public ::testing::WithParamInterface<WorkFileFault> {};
 
 TEST_P(WorkFileFaults, EndOnTheErrorScreenWithBothBulletinsKept) {
@@ -145,6 +150,8 @@ struct BulletinFault {
   const char* cause;
   bool mono_replaced;  // the failure came after the MONO bulletin was in place
 };
+
+void PrintTo(const BulletinFault& fault, std::ostream* out) { *out << fault.name; }
 
 class BulletinFaults : public RunFaults, public ::testing::WithParamInterface<BulletinFault> {};
 
@@ -187,6 +194,8 @@ struct VanishingDirectory {
   const char* bulletin;   // its name inside that directory
   bool mono_replaced;
 };
+
+void PrintTo(const VanishingDirectory& c, std::ostream* out) { *out << c.name; }
 
 class VanishingDirectories : public RunFaults, public ::testing::WithParamInterface<VanishingDirectory> {};
 
@@ -241,6 +250,8 @@ struct SetupFault {
   const char* name;
   std::function<void(FaultyFileSystem&)> inject;
 };
+
+void PrintTo(const SetupFault& fault, std::ostream* out) { *out << fault.name; }
 
 class SetupFaults : public RunFaults, public ::testing::WithParamInterface<SetupFault> {};
 

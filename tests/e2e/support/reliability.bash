@@ -10,12 +10,16 @@ make_user_file=$bin/make_user_file
 check_bulletins=$bin/check_bulletins
 host_writer=$bin/host_writer
 work=$(mktemp -d /tmp/hgbell-e2e-XXXXXX)
-cleanup_actions=()
+# hgbell's output goes here, outside any directory a case may fill up.
+out_file=$work/out.txt
+err_file=$work/err.txt
+cleanup_actions=(":")
 on_exit() { cleanup_actions+=("$1"); }
 run_cleanup() {
   local action
+  cd /
   for action in "${cleanup_actions[@]}"; do eval "$action"; done
-  cd / && rm -rf "$work"
+  rm -rf "$work"
 }
 trap run_cleanup EXIT
 
@@ -39,10 +43,10 @@ write_config() {
 run_hgbell() {
   local limit=${1:-60}
   shift || true
-  timeout -k 5 "$limit" "$hgbell" "$@" >out.txt 2>err.txt </dev/null
+  timeout -k 5 "$limit" "$hgbell" "$@" >"$out_file" 2>"$err_file" </dev/null
   status=$?
-  if grep -qE 'AddressSanitizer|runtime error:|LeakSanitizer' err.txt; then
-    cat err.txt
+  if grep -qE 'AddressSanitizer|runtime error:|LeakSanitizer' "$err_file"; then
+    cat "$err_file"
     fail "sanitizer report"
   fi
   [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "hgbell hung (killed after $limit s)"
@@ -51,9 +55,9 @@ run_hgbell() {
 }
 
 expect_error_screen() {
-  [ "$status" -eq 1 ] || fail "$1: status $status, expected the error screen's 1 (stdout: $(tail -n3 out.txt))"
-  grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "$1: no error screen: $(cat out.txt)"
-  grep -q '^hgbell: ' err.txt || fail "$1: no cause on standard error"
+  [ "$status" -eq 1 ] || fail "$1: status $status, expected the error screen's 1 (stdout: $(tail -n3 "$out_file"))"
+  grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' "$out_file" || fail "$1: no error screen: $(cat "$out_file")"
+  grep -q '^hgbell: ' "$err_file" || fail "$1: no cause on standard error"
 }
 
 # Temporary files of unfinished replacements are named .<name>.hgbell-<n>.
@@ -70,7 +74,7 @@ no_work_files() {
 }
 
 expect_good_run() {
-  [ "$status" -eq 0 ] || fail "$1: status $status (stderr: $(cat err.txt))"
+  [ "$status" -eq 0 ] || fail "$1: status $status (stderr: $(cat "$err_file"))"
   local shape
   shape=$("$check_bulletins") || fail "$1: $shape"
   no_work_files "$1"

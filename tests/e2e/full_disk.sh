@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A full disk, for real: a 64 KiB tmpfs mounted in a private mount
+# namespace, filled up, under the work files, under the bulletins and under
+# hgbell.cfg while setup writes it. Each case: the error screen, status 1,
+# the earlier bulletins and configuration byte for byte, no temporary file.
+# Where mounting is not allowed the script says so and passes; the same
+# failures are injected through the file-system seam by the unit tests
+# (tests/frame/run_faults_test.cc).
+source "$(dirname "$0")/support/reliability.bash"
+script=$(realpath "$0")
+
+if [ "${HGBELL_PRIVATE_MOUNTS:-}" != 1 ]; then
+  if ! command -v unshare >/dev/null; then
+    echo "SKIPPED real tmpfs: no unshare; injected ENOSPC covers these cases"
+    echo "PASS"
+    exit 0
+  fi
+  probe=$(unshare -m --propagation private sh -c "mount -t tmpfs -o size=64k tmpfs '$work' && umount '$work'" 2>&1)
+  if [ $? -ne 0 ]; then
+    echo "SKIPPED real tmpfs: mounting is not allowed here ($probe); injected ENOSPC covers these cases"
+    echo "PASS"
+    exit 0
+  fi
+  HGBELL_PRIVATE_MOUNTS=1 unshare -m --propagation private bash "$script" "$1" "$2"
+  exit $?
+fi
+
+echo "real tmpfs of 64 KiB in a private mount namespace"
+today=$(date +%m/%d/%y)
+mkdir -p "$work/roomy" "$work/small"
+"$make_user_file" --records 4000 --today-share 0.5 --date "$today" --output "$work/roomy/USERS.DAT" 2>/dev/null ||
+  fail "make_user_file"
+cp -p "$work/roomy/USERS.DAT" "$work/users.before"
+
+# mount_small: a fresh, empty 64 KiB tmpfs at $work/small.
+mount_small() {
+  cd "$work" || fail "cd"
+  if mountpoint -q "$work/small"; then umount "$work/small" || fail "umount"; fi
+  mount -t tmpfs -o size=64k tmpfs "$work/small" || fail "mount tmpfs"
+}
+# fill_small: takes every free block, so the next write fails with ENOSPC.
+fill_small() {
+  dd if=/dev/zero of="$work/small/filler" bs=1k 2>/dev/null
+  [ "$(stat -f -c %a "$work/small")" = 0 ] || fail "tmpfs not full"
+}
+on_exit "mountpoint -q '$work/small' && umount '$work/small'"
+earlier_bulletins() {
+  printf 'earlier MONO\r\n' >"$1/RECENT.BBS"
+  printf 'earlier ANSI\r\n' >"$1/RECENT.ANS"
+  keep "$1/RECENT.BBS" "$1/RECENT.ANS"
+}
+expect_cause() {
+  grep -q -- "$2" "$err_file" || fail "$1: cause '$(cat "$err_file")' does not name $2"
+  grep -q 'No space left on device' "$err_file" || fail "$1: cause '$(cat "$err_file")' is not a full disk"
+}
+
+# 1. The work files: the run's directory is the small disk; the scan's
+# five files outgrow it.
+mount_small
+cd "$work/small"
+write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora "$work/roomy/USERS.DAT" RECENT.BBS RECENT.ANS R Y
+keep hgbell.cfg
+earlier_bulletins .
+run_hgbell 60
+expect_error_screen work_file
+expect_cause work_file hgbw
+unchanged hgbell.cfg RECENT.BBS RECENT.ANS
+no_temporary_files .
+cmp -s "$work/roomy/USERS.DAT" "$work/users.before" || fail "work_file: user file changed"
+note "work_file: $(cat "$err_file")"
+
+# 2. The MONO bulletin: the run's directory has room, the bulletins' disk is full.
+mount_small
+earlier_bulletins "$work/small"
+fill_small
+cd "$work/roomy" && rm -f hgbw*.dat
+write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT "$work/small/RECENT.BBS" "$work/small/RECENT.ANS" R Y
+keep hgbell.cfg
+run_hgbell 60
+expect_error_screen mono_bulletin
+expect_cause mono_bulletin RECENT.BBS
+unchanged hgbell.cfg "$work/small/RECENT.BBS" "$work/small/RECENT.ANS"
+no_temporary_files "$work/small"
+note "mono_bulletin: $(cat "$err_file")"
+
+# 3. The ANSI bulletin alone on the full disk: the MONO bulletin, written
+# first, is complete and new; the ANSI bulletin keeps its earlier bytes.
+mount_small
+earlier_bulletins "$work/small"
+fill_small
+cd "$work/roomy" && rm -f hgbw*.dat
+printf 'earlier MONO\r\n' >RECENT.BBS
+write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS "$work/small/RECENT.ANS" R Y
+keep hgbell.cfg
+run_hgbell 60
+expect_error_screen ansi_bulletin
+expect_cause ansi_bulletin RECENT.ANS
+unchanged hgbell.cfg "$work/small/RECENT.ANS"
+grep -q 'Who Called Recently' RECENT.BBS || fail "ansi_bulletin: the MONO bulletin was not written"
+no_temporary_files "$work/small" .
+note "ansi_bulletin: $(cat "$err_file")"
+
+# 4. hgbell.cfg written by setup (answers from a file) on a full disk.
+mount_small
+cd "$work/small"
+write_config "Earlier BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+keep hgbell.cfg
+printf '%s\n' "New BBS" "New Sysop" New "New Co" Co USERS.DAT NEW.BBS NEW.ANS A N >"$work/answers.txt"
+fill_small
+timeout -k 5 60 "$hgbell" setup <"$work/answers.txt" >"$out_file" 2>"$err_file"
+status=$?
+expect_error_screen setup
+expect_cause setup '[Hh][Gg][Bb][Ee][Ll][Ll]\.[Cc][Ff][Gg]'
+unchanged hgbell.cfg
+no_temporary_files .
+note "setup: $(cat "$err_file")"
+
+cd "$work"
+umount "$work/small"
+echo "PASS"
