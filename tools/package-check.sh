@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it as
 # an installer would meet it: the control fields, exactly the two files with
-# their modes, a binary that runs from the unpacked root, and a manual page
-# that man renders. Leaves the package in the build directory.
+# their modes, an install and a removal by dpkg in a scratch root, a binary
+# that writes both bulletins there for a small board, and a manual page that
+# man renders. Leaves the package in the build directory.
 #
 #   tools/package-check.sh <build-dir>
 set -euo pipefail
@@ -13,11 +14,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package-check: FAIL: $*" >&2; exit 1; }
 
-for tool in cpack dpkg-deb dpkg gzip man; do
+for tool in cpack dpkg-deb dpkg gzip man faketime; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
 [ -f "$build/CMakeCache.txt" ] || fail "$build is not a CMake build tree"
 [ -x "$build/hgbell" ] || fail "$build/hgbell is not built"
+[ -x "$build/make_user_file" ] || fail "$build/make_user_file is not built"
 
 version=2.3
 deb="$build/hgbell_${version}_$(dpkg --print-architecture).deb"
@@ -46,12 +48,38 @@ gzip -t "$work/root/usr/share/man/man1/hgbell.1.gz" || fail "hgbell.1.gz is not 
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/hgbell.1.gz") "$root/docs/hgbell.1" ||
   fail "the packaged manual page is not docs/hgbell.1"
 
-# The unpacked binary on a small board: a configuration whose user file does
-# not exist yet, in a directory that does. Plain mode, since the output is a
-# file. Until the whole run is in place it may end on the error screen; it
-# must never crash or hang.
+# dpkg installs the package into a scratch root of its own (an empty
+# database; the libraries it depends on are the host's, so dependencies are
+# not looked for there), lists the two files as its own, and removes them
+# again. It needs root; otherwise the unpacked tree stands in.
+installed="$work/root"
+if [ "$(id -u)" -eq 0 ]; then
+  scratch="$work/scratch"
+  mkdir -p "$scratch/var/lib/dpkg/info" "$scratch/var/lib/dpkg/updates"
+  touch "$scratch/var/lib/dpkg/status" "$scratch/var/lib/dpkg/available"
+  dpkg_scratch() { dpkg --root="$scratch" --log=/dev/null --force-depends "$@"; }
+  dpkg_scratch -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i failed:"$'\n'"$(cat "$work/dpkg.log")"
+  [ "$(dpkg --root="$scratch" -s hgbell | sed -n 's/^Status: //p')" = "install ok installed" ] ||
+    fail "dpkg does not list hgbell as installed"
+  [ "$(dpkg --root="$scratch" -L hgbell | grep -E '/(hgbell|hgbell\.1\.gz)$' | LC_ALL=C sort)" = \
+    $'/usr/bin/hgbell\n/usr/share/man/man1/hgbell.1.gz' ] || fail "dpkg -L: $(dpkg --root="$scratch" -L hgbell)"
+  cmp -s "$scratch/usr/bin/hgbell" "$work/root/usr/bin/hgbell" || fail "dpkg installed another binary"
+  installed="$scratch"
+  install_kind="dpkg --root"
+else
+  install_kind="dpkg-deb -x (not root: no dpkg --root install)"
+fi
+
+# The installed binary on a small board: a generated user file of 30 users,
+# a quarter of them calling on a fixed day, and the clock pinned to that day.
+# Plain mode, since the output is a file.
 board="$work/board"
-mkdir -p "$board/bbs"
+mkdir -p "$board/bbs" "$board/display"
+"$build/make_user_file" --records 30 --today-share 0.25 --date 11/14/26 --seed 7 --sysop "Sys Op" \
+  --output "$board/bbs/USERS.DAT" >"$work/generator.log" 2>&1 ||
+  fail "make_user_file failed: $(cat "$work/generator.log")"
+callers=$(sed -n 's/.* \([0-9]*\) calling on 11\/14\/26.*/\1/p' "$work/generator.log")
+[ -n "$callers" ] && [ "$callers" -gt 0 ] || fail "no callers today in the fixture: $(cat "$work/generator.log")"
 cfg_line() { printf '"%s"\r\n' "$1"; }
 {
   cfg_line "Package Check BBS"
@@ -60,27 +88,37 @@ cfg_line() { printf '"%s"\r\n' "$1"; }
   cfg_line "Sys Op"
   cfg_line "Sys Op"
   cfg_line "$board/bbs/USERS.DAT"
-  cfg_line "$board/bbs/bullet.bbs"
-  cfg_line "$board/bbs/bullet.ans"
+  cfg_line "$board/display/BULLET8.BBS"
+  cfg_line "$board/display/BULLET8.ANS"
   cfg_line "R"
   cfg_line "Y"
 } >"$board/hgbell.cfg"
 set +e
-(cd "$board" && ASAN_OPTIONS=verify_asan_link_order=0 timeout 20 "$work/root/usr/bin/hgbell" \
-   >"$work/out.txt" 2>"$work/err.txt" </dev/null)
+(cd "$board" && TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0 timeout 20 \
+   faketime -f '@2026-11-14 18:00:00' "$installed/usr/bin/hgbell" >"$work/out.txt" 2>"$work/err.txt" </dev/null)
 status=$?
 set -e
-case "$status" in
-  0) ;;
-  1) grep -q 'ERROR: Please check HGBELL.CFG file for errors.' "$work/out.txt" ||
-       fail "status 1 without the error screen"
-     [ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -q '^hgbell: ' "$work/err.txt" ||
-       fail "status 1 without one cause line on standard error: $(cat "$work/err.txt")" ;;
-  *) fail "the packaged binary exited $status (crash or hang): $(cat "$work/err.txt")" ;;
-esac
+[ "$status" -eq 0 ] || fail "the installed binary exited $status:"$'\n'"$(cat "$work/out.txt" "$work/err.txt")"
+[ ! -s "$work/err.txt" ] || fail "standard error: $(cat "$work/err.txt")"
 [ "$(head -n1 "$work/out.txt")" = "HarrowgateBellwether  (v $version)" ] ||
   fail "no banner line: $(head -n1 "$work/out.txt")"
 if grep -q $'\x1b' "$work/out.txt"; then fail "escape sequences in plain mode"; fi
+for bulletin in BULLET8.BBS BULLET8.ANS; do
+  file="$board/display/$bulletin"
+  [ -f "$file" ] || fail "no $bulletin written"
+  [ "$(tail -c 9 "$file" | od -An -c | tr -s ' ')" = ' @ P A U S E @ \r \n' ] ||
+    fail "$bulletin does not end with @PAUSE@ CR LF: $(tail -c 16 "$file" | od -An -c)"
+  grep -qa "DIFFERENT CALLERS TODAY:"$'\x1b'"\?\(\[1;31m\)\? $callers " "$file" ||
+    fail "$bulletin does not count $callers different callers"
+done
+leftover=$(cd "$board" && ls hgbw*.dat 2>/dev/null || true)
+[ -z "$leftover" ] || fail "work files left behind: $leftover"
+
+if [ "$installed" = "$work/scratch" ]; then
+  dpkg_scratch -r hgbell >"$work/dpkg.log" 2>&1 || fail "dpkg -r failed:"$'\n'"$(cat "$work/dpkg.log")"
+  [ ! -e "$scratch/usr/bin/hgbell" ] && [ ! -e "$scratch/usr/share/man/man1/hgbell.1.gz" ] ||
+    fail "dpkg -r left the files in place"
+fi
 
 # The packaged page, compressed as it is, renders through man without a word on
 # standard error, and reads as hgbell's page.
@@ -93,4 +131,4 @@ if command -v mandoc >/dev/null; then
   [ -z "$out" ] || fail "mandoc -T lint:"$'\n'"$out"
 fi
 
-echo "package-check: ok $(basename "$deb") ($(field Depends)); run status $status"
+echo "package-check: ok $(basename "$deb") ($(field Depends)); installed by $install_kind; $callers callers listed"
