@@ -6,7 +6,7 @@
 # what the fuzzer learns goes to <build>/corpus/<target>, and any input that
 # breaks a target to <build>/artifacts/. Prints one line of figures per target.
 set -uo pipefail
-build=$1
+build=$(realpath "$1")
 shift
 limit=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
