@@ -3,12 +3,8 @@
 namespace hgbell {
 
 void announce_bulletins(Console& console) {
-  console.set_colour(7, 0);
-  console.move_cursor(17, 32);
-  console.write_line("Creating MONO screen.");
-  console.set_colour(9, 0);
-  console.move_cursor(18, 32);
-  console.write_line("Creating ANSI screen.");
+  console.write_line_at(17, 32, 7, "Creating MONO screen.");
+  console.write_line_at(18, 32, 9, "Creating ANSI screen.");
 }
 
 }  // namespace hgbell

@@ -68,21 +68,16 @@ constexpr std::string_view kDoubleQuoteNote = "Double quotes (\") cannot be stor
 constexpr int kNoteRowsBelowInput = 5;
 
 void show_question(Console& console, int number, const Question& question) {
-  console.set_colour(kLightCyan, 0);
-  console.move_cursor(2, 6);
-  console.write_line(kHeader);
+  console.write_line_at(2, 6, kLightCyan, kHeader);
   // "Question 10 of 10" is one character longer, so it starts one column left.
-  console.set_colour(kLightRed, 0);
-  console.move_cursor(4, 1);
-  console.write_line(std::string(number < 10 ? 33 : 32, ' ') + "Question " + std::to_string(number) + " of 10");
+  console.write_line_at(4, 1, kLightRed,
+                        std::string(number < 10 ? 33 : 32, ' ') + "Question " + std::to_string(number) + " of 10");
   for (std::size_t i = 0; i < question.line_count; ++i) {
     const QuestionLine& line = question.lines[i];
-    console.set_colour(line.colour, 0);
-    console.move_cursor(line.row, line.column);
     std::string text(static_cast<std::size_t>(line.lead_blanks), ' ');
     text += line.words;
     text.append(static_cast<std::size_t>(line.trail_blanks), ' ');
-    console.write_line(text);
+    console.write_line_at(line.row, line.column, line.colour, text);
   }
 }
 
@@ -94,9 +89,8 @@ std::string ask(Console& console, int number) {
   for (;;) {
     show_question(console, number, question);
     if (refused) {
-      console.set_colour(kLightRed, 0);
-      console.move_cursor(question.input_row + kNoteRowsBelowInput, question.input_column);
-      console.write_line(kDoubleQuoteNote);
+      console.write_line_at(question.input_row + kNoteRowsBelowInput, question.input_column, kLightRed,
+                            kDoubleQuoteNote);
     }
     console.set_colour(kWhite, 0);
     console.move_cursor(question.input_row, question.input_column);
@@ -132,12 +126,8 @@ void run_setup_interview(Console& console, FileSystem& files) {
   write_configuration(files, answers);
 
   console.clear_screen();
-  console.set_colour(kLightGreen, 0);
-  console.move_cursor(12, 25);
-  console.write_line("A HGBELL.CFG file has been created.");
-  console.set_colour(kLightCyan, 0);
-  console.move_cursor(14, 7);
-  console.write_line("If HgBell does not run properly, check the HGBELL.CFG file for errors.");
+  console.write_line_at(12, 25, kLightGreen, "A HGBELL.CFG file has been created.");
+  console.write_line_at(14, 7, kLightCyan, "If HgBell does not run properly, check the HGBELL.CFG file for errors.");
 }
 
 }  // namespace hgbell

@@ -21,6 +21,12 @@ void Console::move_cursor(int row, int column) {
   apply_cursor(row, column);
 }
 
+void Console::write_line_at(int row, int column, int foreground, std::string_view text) {
+  set_colour(foreground, 0);
+  move_cursor(row, column);
+  write_line(text);
+}
+
 void Console::write_number_line(std::int64_t value) { write_line(number_form(value)); }
 
 }  // namespace hgbell

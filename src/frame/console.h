@@ -28,6 +28,8 @@ class Console {
   void move_cursor(int row, int column);
   /// Writes the bytes at the cursor in the current colour and ends the line.
   virtual void write_line(std::string_view text) = 0;
+  /// The shape of nearly every write: colour (on black), place, line.
+  void write_line_at(int row, int column, int foreground, std::string_view text);
   /// Writes a number in number form (" 7 ") and ends the line.
   void write_number_line(std::int64_t value);
   /// Reads one typed line (at most 255 characters, tabs expanded). Throws

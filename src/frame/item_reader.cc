@@ -48,6 +48,20 @@ bool ItemReader::at_end() { return peek() == kEnd; }
 
 void ItemReader::past_end() const { throw RunError("cannot read " + label_, "input past end of file"); }
 
+void ItemReader::end_line() {
+  if (peek() != '\r') return;
+  advance();
+  if (peek() == '\n') advance();
+}
+
+void ItemReader::end_item() {
+  if (peek() == ',') {
+    advance();
+  } else {
+    end_line();
+  }
+}
+
 std::string ItemReader::read_item() {
   while (peek() == ' ') advance();
   if (peek() == kEnd) past_end();
@@ -62,13 +76,7 @@ std::string ItemReader::read_item() {
     if (peek() == kEnd) return value;
     advance();  // the closing quote
     while (peek() == ' ') advance();
-    int c = peek();
-    if (c == ',') {
-      advance();
-    } else if (c == '\r') {
-      advance();
-      if (peek() == '\n') advance();
-    }
+    end_item();
     return value;
   }
 
@@ -76,13 +84,7 @@ std::string ItemReader::read_item() {
     if (c != '\n' && c != 0) value.push_back(static_cast<char>(c));
     advance();
   }
-  int c = peek();
-  if (c == ',') {
-    advance();
-  } else if (c == '\r') {
-    advance();
-    if (peek() == '\n') advance();
-  }
+  end_item();
   std::size_t begin = value.find_first_not_of(" \t");
   if (begin == std::string::npos) return {};
   std::size_t end = value.find_last_not_of(' ');
@@ -96,10 +98,7 @@ std::string ItemReader::read_whole_line() {
     if (c != 0) value.push_back(static_cast<char>(c));
     advance();
   }
-  if (peek() == '\r') {
-    advance();
-    if (peek() == '\n') advance();
-  }
+  end_line();
   return value;
 }
 

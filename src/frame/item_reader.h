@@ -34,6 +34,10 @@ class ItemReader {
   void advance() { ++position_; }
   bool fill();
   [[noreturn]] void past_end() const;
+  /// Consumes a CR and an LF directly after it, if a CR comes next.
+  void end_line();
+  /// Consumes the comma or the line end that ends an item.
+  void end_item();
 
   FileSystem& files_;
   std::string label_;

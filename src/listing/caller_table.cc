@@ -64,9 +64,7 @@ CallerTable load_caller_table(RunContext& context, const std::string& today) {
     rows[row].last_call = fixed_width(unquoted(std::move(line)), kLastCallWidth);
   });
 
-  context.console.set_colour(9, 0);
-  context.console.move_cursor(11, 23);
-  context.console.write_line("  Search for Recent Callers complete.     ");
+  context.console.write_line_at(11, 23, 9, "  Search for Recent Callers complete.     ");
 
   for (CallerRow& row : rows) row.new_today = occurs_in(row.new_today, today) ? "Y" : "N";
   return table;
