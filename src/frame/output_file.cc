@@ -31,7 +31,7 @@ OutputFile::~OutputFile() {
   files_.close(fd_);
 }
 
-void OutputFile::write(std::string_view bytes) {
+void OutputFile::write_through(std::string_view bytes) {
   if (bytes.size() >= kBufferSize) {
     flush();
     std::size_t done = 0;

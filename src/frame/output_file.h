@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,15 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  void write(std::string_view bytes);
+  void write(std::string_view bytes) {
+    // Inline for the short lines that make up most writes.
+    if (bytes.size() < kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    write_through(bytes);
+  }
   void put(char byte) {
     if (used_ == kBufferSize) flush();
     buffer_[used_++] = byte;
@@ -43,6 +52,9 @@ class OutputFile {
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  /// write() for what does not fit in the buffer's free space.
+  void write_through(std::string_view bytes);
 
   FileSystem& files_;
   std::string label_;

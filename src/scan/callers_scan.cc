@@ -1,5 +1,6 @@
 #include "scan/callers_scan.h"
 
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <string_view>
@@ -28,17 +29,53 @@ NameSource name_source(const std::string& search_choice) {
   return NameSource::kNone;
 }
 
-/// Copies a field text into `out` for a work-file line, padded with blanks to
-/// `width` (at least the text's length). A CR or LF would break the line and
-/// a byte 26 would end the file for its reader, so each becomes a blank.
-std::string_view line_text(std::string_view text, char* out, std::size_t width) {
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    out[i] = (c == '\r' || c == '\n' || c == '\x1a') ? ' ' : c;
+/// Eight bytes of `c`.
+constexpr std::uint64_t repeated(unsigned char c) {
+  return 0x0101010101010101ULL * c;
+}
+
+/// A CR or LF would break a work-file line and a byte 26 would end the file
+/// for its reader, so each becomes a blank.
+void blank_line_breaks(char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] == '\r' || text[i] == '\n' || text[i] == '\x1a') text[i] = ' ';
   }
-  for (; i < width; ++i) out[i] = ' ';
-  return std::string_view(out, width > text.size() ? width : text.size());
+}
+
+/// Copies a field text into `out` for a work-file line, padded with blanks
+/// to `kSpan` characters when `padded`, with blank_line_breaks(). Eight
+/// bytes are done at a time without a branch that depends on the text, so
+/// the text's place in the record must hold `out`'s size in bytes.
+template <std::size_t kSpan, std::size_t kSize>
+std::string_view line_text(std::string_view text, char (&out)[kSize], bool padded) {
+  static_assert(kSize % 8 == 0 && kSize >= kSpan);
+  std::uint64_t controls = 0;  // flags bytes below 32, among them every CR, LF and 26
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::size_t at = 0; at < kSize; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const std::size_t left = text.size() > at ? text.size() - at : 0;
+      const std::uint64_t keep = left >= 8 ? ~0ULL : (1ULL << (8 * left)) - 1;
+      controls |= (word - repeated(0x20)) & ~word & repeated(0x80) & keep;
+      word = (word & keep) | (repeated(' ') & ~keep);
+      std::memcpy(out + at, &word, sizeof word);
+    }
+  } else {
+    for (std::size_t i = 0; i < kSpan; ++i) out[i] = i < text.size() ? text[i] : ' ';
+    controls = 1;
+  }
+  if (controls != 0) blank_line_breaks(out, text.size());
+  return std::string_view(out, padded ? kSpan : text.size());
+}
+
+/// Takes the record's text fields in the order the scan uses them; the first
+/// one without its NUL throws the error that names it.
+void take_fields(const UserRecord& record, NameSource source) {
+  if (source == NameSource::kRealName) record.field_text(UserRecord::kRealName);
+  if (source == NameSource::kAlias) record.field_text(UserRecord::kAlias);
+  record.field_text(UserRecord::kLocation);
+  record.field_text(UserRecord::kFirstCall);
+  record.field_text(UserRecord::kLastCall);
 }
 
 /// The two counters at rows 13 and 14.
@@ -106,37 +143,53 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config)
   TodayDate today(context.clock);
   RedrawPacing pacing(context.console.redraw_interval());
 
-  char name_buffer[kPaddedWidth];
-  char location_buffer[kPaddedWidth];
-  char first_call_buffer[UserRecord::kFirstCall.width];
-  char time_buffer[kTimeLength];
+  // Rounded up to whole words for line_text().
+  char name_buffer[32];
+  char location_buffer[32];
+  char first_call_buffer[8];  // its text has at most the 8 characters of a date
+  char time_buffer[8];
   // With neither name chosen the name stays 31 NULs: no field is read.
   const std::string_view no_name("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", kPaddedWidth);
 
   std::int64_t records_read = 0;
   std::int64_t drawn_after = 0;
+  constexpr std::size_t kDateLength = TodayDate::kLength;
   while (const std::optional<UserRecord> record = users.next()) {
     ++records_read;
-    std::string_view name = no_name;
-    if (source == NameSource::kRealName) name = record->field_text(UserRecord::kRealName);
-    if (source == NameSource::kAlias) name = record->field_text(UserRecord::kAlias);
-    const std::string_view location = record->field_text(UserRecord::kLocation);
-    const std::string_view first_call = record->field_text(UserRecord::kFirstCall);
-    const std::int16_t calls = record->calls_today();
-    const std::string_view last_call = record->field_text(UserRecord::kLastCall);
-    const std::string_view date = today.update();
+    // Most records are not today's, so the common path only checks that the
+    // fields taken from every record end in a NUL; a field that does not is
+    // then taken in its turn, which reports it.
+    bool terminated = record->terminated(UserRecord::kLocation) & record->terminated(UserRecord::kFirstCall) &
+                      record->terminated(UserRecord::kLastCall);
+    if (source == NameSource::kRealName) terminated &= record->terminated(UserRecord::kRealName);
+    if (source == NameSource::kAlias) terminated &= record->terminated(UserRecord::kAlias);
+    if (!terminated) take_fields(*record, source);
+    // The date always has its 8 characters once updated. They hold no NUL,
+    // so the last-call text starts with them exactly when the field's first
+    // 8 bytes are they.
+    const char* date = today.update().data();
 
-    if (last_call.size() >= date.size() && std::memcmp(last_call.data(), date.data(), date.size()) == 0) {
-      names.quoted_line(source == NameSource::kNone ? name : line_text(name, name_buffer, kPaddedWidth));
-      locations.quoted_line(line_text(location, location_buffer, kPaddedWidth));
+    if (std::memcmp(record->bytes() + UserRecord::kLastCall.offset, date, kDateLength) == 0) {
+      std::string_view name = no_name;
+      if (source == NameSource::kRealName) name = record->field_text(UserRecord::kRealName);
+      if (source == NameSource::kAlias) name = record->field_text(UserRecord::kAlias);
+      const std::string_view location = record->field_text(UserRecord::kLocation);
+      const std::string_view first_call = record->field_text(UserRecord::kFirstCall);
+      const std::int16_t calls = record->calls_today();
+      const std::string_view last_call = record->field_text(UserRecord::kLastCall);
+
+      names.quoted_line(source == NameSource::kNone ? name : line_text<kPaddedWidth>(name, name_buffer, true));
+      locations.quoted_line(line_text<kPaddedWidth>(location, location_buffer, true));
       ++result.different_callers;
-      first_calls.quoted_line(line_text(first_call, first_call_buffer, 0));
+      first_calls.quoted_line(line_text<TodayDate::kLength>(first_call, first_call_buffer, false));
       // "Contains the date" and "is the date" agree, as the text holds at
       // most as many characters as the date.
-      if (first_call == date) ++result.new_callers;
+      if (first_call.size() == kDateLength && std::memcmp(first_call.data(), date, kDateLength) == 0) {
+        ++result.new_callers;
+      }
       calls_today.number_line(calls);
       const std::size_t time_start = last_call.size() > kTimeLength ? last_call.size() - kTimeLength : 0;
-      last_calls.quoted_line(line_text(last_call.substr(time_start), time_buffer, 0));
+      last_calls.quoted_line(line_text<kTimeLength>(last_call.substr(time_start), time_buffer, false));
     }
 
     if (pacing.due(records_read)) {

@@ -12,12 +12,6 @@ void two_digits(char* out, int value) {
 
 }  // namespace
 
-std::string_view TodayDate::update() {
-  const std::time_t moment = clock_.now();
-  if (!built_ || moment < built_at_ || moment >= recheck_at_) rebuild(moment);
-  return text();
-}
-
 void TodayDate::rebuild(std::time_t moment) {
   const std::tm parts = clock_.local(moment);
   two_digits(text_, parts.tm_mon + 1);

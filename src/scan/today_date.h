@@ -16,7 +16,11 @@ class TodayDate {
   explicit TodayDate(Clock& clock) : clock_(clock) {}
 
   /// Reads the clock and returns the date of that moment.
-  std::string_view update();
+  std::string_view update() {
+    const std::time_t moment = clock_.now();
+    if (!built_ || moment < built_at_ || moment >= recheck_at_) rebuild(moment);
+    return text();
+  }
   /// The date built by the last update(); empty before the first.
   std::string_view text() const { return std::string_view(text_, built_ ? kLength : 0); }
 

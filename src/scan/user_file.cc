@@ -76,11 +76,4 @@ bool UserFile::fill() {
   return block_records_ > 0;
 }
 
-std::optional<UserRecord> UserFile::next() {
-  if (block_position_ == block_records_ && !fill()) return std::nullopt;
-  const unsigned char* bytes = block_.get() + block_position_ * UserRecord::kSize;
-  ++block_position_;
-  return UserRecord(bytes, next_number_++, path_);
-}
-
 }  // namespace hgbell

@@ -30,12 +30,20 @@ class UserFile {
 
   /// The next record, or nothing when all counted records are read or the
   /// file has shrunk below the next one. The view is valid until the next call.
-  std::optional<UserRecord> next();
+  std::optional<UserRecord> next() {
+    if (block_position_ == block_records_ && !fill()) return std::nullopt;
+    const unsigned char* bytes = block_.get() + block_position_ * UserRecord::kSize;
+    ++block_position_;
+    return UserRecord(bytes, next_number_++, path_);
+  }
 
   const std::string& path() const { return path_; }
 
  private:
-  static constexpr std::size_t kBlockRecords = 4096;  // 1 MiB per read
+  // 128 KiB per read, as cat reads: a block that fits the processor's
+  // second-level cache with room to spare is copied there by the read and
+  // still there when its records are looked at, where 1 MiB blocks are not.
+  static constexpr std::size_t kBlockRecords = 512;
 
   void open_or_create();
   bool fill();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,8 +34,34 @@ class UserRecord {
 
   /// The field's bytes up to its first NUL. Throws RunError when the field
   /// holds no NUL within its width: its value is then unknown.
-  std::string_view field_text(std::size_t offset, std::size_t width) const;
+  std::string_view field_text(std::size_t offset, std::size_t width) const {
+    const std::size_t length = nul_position(offset, width);
+    if (length == width) missing_nul(offset, width);
+    return std::string_view(reinterpret_cast<const char*>(bytes_ + offset), length);
+  }
   std::string_view field_text(Field field) const { return field_text(field.offset, field.width); }
+
+  /// True when the field holds a NUL within its width, so that taking its
+  /// text cannot fail. Unlike field_text() it does the same work whatever
+  /// the text's length, which keeps the loop over every record free of
+  /// branches that depend on the data.
+  bool terminated(Field field) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (field.offset + (field.width + 7) / 8 * 8 <= kSize) {
+        std::uint64_t found = 0;
+        for (std::size_t at = 0; at < field.width; at += 8) {
+          std::uint64_t word;
+          std::memcpy(&word, bytes_ + field.offset + at, sizeof word);
+          std::uint64_t zeros = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+          // Bytes past the field's end do not count.
+          if (field.width - at < 8) zeros &= (1ULL << (8 * (field.width - at))) - 1;
+          found |= zeros;
+        }
+        return found != 0;
+      }
+    }
+    return std::memchr(bytes_ + field.offset, 0, field.width) != nullptr;
+  }
 
   /// Calls made today: bytes 151 (low) and 152 (high) as a signed 16-bit value.
   std::int16_t calls_today() const;
@@ -42,6 +70,30 @@ class UserRecord {
   const unsigned char* bytes() const { return bytes_; }
 
  private:
+  /// Where the field's first NUL lies, or `width` when it has none.
+  std::size_t nul_position(std::size_t offset, std::size_t width) const {
+    const unsigned char* start = bytes_ + offset;
+    // Eight bytes at a time, gathering one bit per byte that may be a NUL;
+    // the lowest bit set is the first NUL (a byte above a NUL may be flagged
+    // falsely, never one below). Without a loop that stops at the NUL there
+    // is no branch on the text's length. A word may run past the field's
+    // end, but never past the record's.
+    if constexpr (std::endian::native == std::endian::little) {
+      if (width < 32 && offset + (width + 7) / 8 * 8 <= kSize) {
+        std::uint32_t nul_bits = 0;
+        for (std::size_t at = 0; at < width; at += 8) {
+          std::uint64_t word;
+          std::memcpy(&word, start + at, sizeof word);
+          const std::uint64_t flags = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+          nul_bits |= static_cast<std::uint32_t>((flags * 0x0002040810204081ULL) >> 56) << at;
+        }
+        nul_bits &= (1U << width) - 1;
+        return nul_bits != 0 ? static_cast<std::size_t>(std::countr_zero(nul_bits)) : width;
+      }
+    }
+    const void* nul = std::memchr(start, 0, width);
+    return nul == nullptr ? width : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - start);
+  }
   [[noreturn]] void missing_nul(std::size_t offset, std::size_t width) const;
 
   const unsigned char* bytes_;

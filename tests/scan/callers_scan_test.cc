@@ -500,7 +500,7 @@ TEST_F(CallersScan, WorkFilesAreOpenedOnceAndWrittenInBlocks) {
     EXPECT_EQ(files.opens[name], 1) << name;
     EXPECT_LE(files.writes[name], 5) << name;
   }
-  EXPECT_LE(files.reads["USERS.DAT"], 2);
+  EXPECT_LE(files.reads["USERS.DAT"], 6);  // blocks of 512 records
   EXPECT_EQ(file("hgbwcall.dat").size(), 3000u * 9);
 }
 

@@ -104,8 +104,8 @@ TEST(UserFile, ReadsInLargeBlocksAndOpensOnlyForReading) {
     UserFile file(files, "USERS.DAT");
     EXPECT_EQ(read_all(file).size(), 5000u);
   }
-  // Two blocks of at most 1 MiB, not a read per record.
-  EXPECT_LE(files.reads, 3);
+  // Blocks of 128 KiB (512 records), not a read per record.
+  EXPECT_LE(files.reads, 10);
   EXPECT_EQ(files.writes, 0);
   ASSERT_EQ(files.opens.size(), 1u);
   EXPECT_EQ(files.opens[0].flags & O_ACCMODE, O_RDONLY);

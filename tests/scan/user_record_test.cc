@@ -72,6 +72,35 @@ TEST(UserRecord, FieldWithoutNulIsAnErrorNamingRecordAndFile) {
   EXPECT_EQ(record.field_text(UserRecord::kFirstCall), "");
 }
 
+TEST(UserRecord, NulIsFoundAtEachPlaceInTheWidthAndNowhereOutsideIt) {
+  // Fillers chosen so that bytes next to a NUL look like one to a careless
+  // word-at-a-time search, and a NUL outside the field at each distance
+  // up to eight bytes before and after it.
+  const UserRecord::Field fields[] = {UserRecord::kRealName, UserRecord::kLocation, UserRecord::kFirstCall,
+                                      UserRecord::kLastCall, UserRecord::kAlias};
+  for (const UserRecord::Field field : fields) {
+    for (const char filler : {'A', '\x01', '\x80', '\xFF'}) {
+      for (std::size_t distance = 0; distance < 8; ++distance) {
+        std::string bytes(256, filler);
+        if (field.offset > distance) bytes[field.offset - 1 - distance] = '\0';
+        bytes[field.offset + field.width + distance] = '\0';
+        const std::string where = "field at " + std::to_string(field.offset) + ", filler " +
+                                  std::to_string(filler & 0xFF) + ", outer NUL " + std::to_string(distance);
+
+        EXPECT_FALSE(view(bytes).terminated(field)) << where;
+        EXPECT_THROW(view(bytes).field_text(field), RunError) << where;
+
+        for (std::size_t nul = 0; nul < field.width; ++nul) {
+          std::string with_nul = bytes;
+          with_nul[field.offset + nul] = '\0';
+          EXPECT_TRUE(view(with_nul).terminated(field)) << where << ", NUL at " << nul;
+          EXPECT_EQ(view(with_nul).field_text(field), std::string(nul, filler)) << where << ", NUL at " << nul;
+        }
+      }
+    }
+  }
+}
+
 TEST(UserRecord, CallsTodayIsSignedLittleEndian) {
   struct Case {
     unsigned char low, high;
