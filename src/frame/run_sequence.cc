@@ -18,8 +18,10 @@ void run_mode(RunContext& context) {
   show_banner(context.console);
   const Configuration config = read_configuration(context.files);
   // Before anything is written: a bulletin path that names the host's user
-  // file must stop the run while no file has been touched.
+  // file, or a user file that is one of the work files the run deletes,
+  // must stop the run while no file has been touched.
   refuse_user_file_as_bulletin(context.files, config);
+  work_files::refuse_as_user_file(context.files, config.user_file_path);
   show_search_mode(context.console, config.search_choice);
 
   const ScanResult scan = scan_todays_callers(context, config);

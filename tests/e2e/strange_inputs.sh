@@ -46,6 +46,22 @@ write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" /dev/null REC
 error_case
 [ -c /dev/null ] || fail "/dev/null is no longer a device"
 
+# A user file that is one of the work files (by its name, or through a
+# link elsewhere): the run would delete it, so it is refused untouched.
+new_case user_file_is_a_work_file
+cp "$work/users.sample" hgbwname.dat
+keep hgbwname.dat
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" hgbwname.dat RECENT.BBS RECENT.ANS R Y
+error_case
+unchanged hgbwname.dat
+new_case user_file_links_to_a_work_file
+cp "$work/users.sample" hgbwout.dat
+keep hgbwout.dat
+mkdir data && ln -s ../hgbwout.dat data/USERS.DAT
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" data/USERS.DAT RECENT.BBS RECENT.ANS R Y
+error_case
+unchanged hgbwout.dat
+
 # No whole record: the scan writes no work file, so the caller table has
 # none to read back.
 new_case empty_user_file
