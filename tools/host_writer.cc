@@ -1,6 +1,6 @@
 // host_writer: plays the BBS host that keeps its user file busy while
-// hgbell reads it. It waits for a start file, then until a stop file
-// appears appends records and rewrites records in place, as a host does
+// hgbell reads it. Until a stop file appears it rewrites records in place
+// and, once a start file has appeared, also appends records, as a host does
 // when callers log on. At the end it reads the file back and compares it
 // with what it wrote, byte for byte: any byte it did not write itself means
 // someone else wrote to the file.
@@ -90,20 +90,24 @@ int main(int argc, char** argv) {
   late[152] = 0;
   late[200] = 0;
 
-  while (!exists(start_file)) std::this_thread::sleep_for(std::chrono::microseconds(200));
-
   std::mt19937_64 random(12345);
   long appended = 0;
   long rewritten = 0;
+  bool appending = false;
   while (!exists(stop_file)) {
+    // Until the start file appears records are only rewritten; from then on
+    // records are appended as well.
+    if (!appending) appending = exists(start_file);
     for (int burst = 0; burst < 4; ++burst) {
-      // Append one record: the file grows while it is being read.
-      if (!write_at(fd, late, kRecord, static_cast<off_t>(model.size()))) {
-        std::perror("append");
-        return 2;
+      if (appending) {
+        // Append one record: the file grows while it is being read.
+        if (!write_at(fd, late, kRecord, static_cast<off_t>(model.size()))) {
+          std::perror("append");
+          return 2;
+        }
+        model.insert(model.end(), late, late + kRecord);
+        ++appended;
       }
-      model.insert(model.end(), late, late + kRecord);
-      ++appended;
 
       // Rewrite one counted record in place.
       const std::size_t number = random() % counted;

@@ -55,7 +55,7 @@ void write_ansi_bulletin(FileSystem& files, const Configuration& config, const O
   lines.piece(kEraseDisplay);
   lines.piece(kForwardOne);
   lines.piece(kBrightYellow);
-  lines.piece(config.board_name);
+  lines.piece(bulletin_texts::title_board_name(config.board_name));
   lines.piece(kBrightWhite);
   line(bulletin_texts::kTitleWords);
 

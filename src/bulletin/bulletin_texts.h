@@ -19,6 +19,17 @@ inline constexpr std::string_view kCallsTodayMacro = "@SYSTEMCALLSTODAY@";
 inline const std::string kProductLine = " " + std::string(hgbell::kProductLine) + std::string(23, ' ');
 inline constexpr std::string_view kPause = "@PAUSE@";
 
+/// The board name as a title line carries it. A CR or an LF in it (only a
+/// hand-edited hgbell.cfg can hold one, inside quotes) would end the title
+/// early and push every later line down, so each becomes a blank.
+inline std::string title_board_name(std::string_view board_name) {
+  std::string text(board_name);
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
 /// Which column-heading line a search choice asks for: A/a aliases, R/r real
 /// names, anything else none at all.
 enum class ColumnHeading { kNone, kAlias, kRealName };

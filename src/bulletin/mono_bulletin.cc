@@ -28,7 +28,7 @@ void write_mono_bulletin(FileSystem& files, const Configuration& config, const O
   };
 
   lines.piece(" ");
-  lines.piece(config.board_name);
+  lines.piece(bulletin_texts::title_board_name(config.board_name));
   line(bulletin_texts::kTitleWords);
   line(bulletin_texts::kBoxLine);
   line(kUpperHeading);

@@ -10,69 +10,86 @@ source "$(dirname "$0")/support/reliability.bash"
 cd "$work"
 today=$(date +%m/%d/%y)
 records=${HGBELL_LIVE_RECORDS:-400000}
-summary=$("$make_user_file" --records "$records" --today-share 0.0001 --date "$today" --seed 3 --output USERS.DAT 2>&1) ||
+summary=$("$make_user_file" --records "$records" --today-share 0.0001 --date "$today" --seed 3 --output pristine.dat 2>&1) ||
   fail "make_user_file: $summary"
 callers=$(sed -n 's/.* records, \([0-9]*\) calling on .*/\1/p' <<<"$summary")
 [ -n "$callers" ] || fail "no caller count in: $summary"
 write_config "Live BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
-inode=$(stat -c %i USERS.DAT)
-users=$(realpath USERS.DAT)
 
-"$host_writer" USERS.DAT "$today" go stop >writer.txt 2>&1 &
-writer=$!
-on_exit "touch '$work/stop'; kill $writer 2>/dev/null"
+# Whatever ends the script, neither process outlives it.
+on_exit 'kill -KILL ${writer_pid:-} ${hgbell_pid:-} 2>/dev/null'
 
-started=$(date +%s%N)
-"$hgbell" >out.txt 2>err.txt </dev/null &
-pid=$!
-on_exit "kill -KILL $pid 2>/dev/null"
+# One run against the live host; every check holds on every attempt.
+# Sets $overlapped when the writer appended while hgbell still ran.
+attempt() {
+  rm -f go go.writing stop hgbw*.dat RECENT.BBS RECENT.ANS
+  cp pristine.dat USERS.DAT
+  local inode users writer pid counted read_before read_now started status writer_status size
+  inode=$(stat -c %i USERS.DAT)
+  users=$(realpath USERS.DAT)
 
-# Start the writer once hgbell has the user file open and has read from it,
-# that is once it has taken the record count.
-counted=no
-for _ in $(seq 1 20000); do
-  if [ "$counted" = no ] && ls -l /proc/$pid/fd 2>/dev/null | grep -qF -- "-> $users"; then
-    read_before=$(sed -n 's/^rchar: //p' /proc/$pid/io 2>/dev/null)
-    counted=opened
-  elif [ "$counted" = opened ]; then
-    read_now=$(sed -n 's/^rchar: //p' /proc/$pid/io 2>/dev/null)
-    if [ -z "$read_now" ] || [ "$read_now" -gt "${read_before:-0}" ]; then
-      touch go
-      counted=yes
-      break
+  "$host_writer" USERS.DAT "$today" go stop >writer.txt 2>&1 &
+  writer=$!
+  writer_pid=$writer
+  started=$(date +%s%N)
+  "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
+  pid=$!
+  hgbell_pid=$pid
+
+  # Appending starts once hgbell has the user file open and has read from
+  # it, that is once it has taken the record count.
+  counted=no
+  for _ in $(seq 1 20000); do
+    if [ "$counted" = no ] && ls -l /proc/$pid/fd 2>/dev/null | grep -qF -- "-> $users"; then
+      read_before=$(sed -n 's/^rchar: //p' /proc/$pid/io 2>/dev/null)
+      counted=opened
+    elif [ "$counted" = opened ]; then
+      read_now=$(sed -n 's/^rchar: //p' /proc/$pid/io 2>/dev/null)
+      if [ -z "$read_now" ] || [ "$read_now" -gt "${read_before:-0}" ]; then
+        touch go
+        counted=yes
+        break
+      fi
     fi
+    kill -0 $pid 2>/dev/null || break
+  done
+
+  # Bounded wait for hgbell.
+  for _ in $(seq 1 1200); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 $pid 2>/dev/null; then
+    kill -KILL $pid
+    touch stop
+    fail "hgbell still running after 120 s"
   fi
-  kill -0 $pid 2>/dev/null || break
-done
-[ "$counted" = yes ] || fail "hgbell ended before the writer could start ($counted); make the user file larger"
+  wait $pid
+  status=$?
+  elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+  overlapped=no
+  [ -e go.writing ] && overlapped=yes
+  touch stop
+  wait $writer
+  writer_status=$?
 
-# Bounded wait for hgbell.
-for _ in $(seq 1 1200); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 $pid 2>/dev/null; then
-  kill -KILL $pid
-  fail "hgbell still running after 120 s"
-fi
-wait $pid
-status=$?
-elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-overlapped=no
-[ -e go.writing ] && overlapped=yes
-touch stop
-wait $writer
-writer_status=$?
+  grep -qE 'AddressSanitizer|runtime error:' "$err_file" && { cat "$err_file"; fail "sanitizer report"; }
+  [ "$writer_status" -eq 0 ] || fail "host_writer: $(cat writer.txt)"
+  expect_good_run live_host
+  count=$("$check_bulletins" | sed -n 's/.*count \([0-9]*\)/\1/p')
+  [ "$count" = "$callers" ] || fail "the bulletin counts $count callers, the file held $callers when counted"
+  grep -q 'LATE CALLER' RECENT.BBS RECENT.ANS && fail "an appended record was listed"
+  [ "$(stat -c %i USERS.DAT)" = "$inode" ] || fail "the user file was replaced"
+  size=$(stat -c %s USERS.DAT)
+  note "$records records scanned in $elapsed_ms ms while the host wrote: $(cat writer.txt)"
+  note "the file grew from $((records * 256)) to $size bytes; $callers callers listed as counted; appends during the scan: $overlapped"
+}
 
-grep -qE 'AddressSanitizer|runtime error:' err.txt && { cat err.txt; fail "sanitizer report"; }
-[ "$writer_status" -eq 0 ] || fail "host_writer: $(cat writer.txt)"
-[ "$overlapped" = yes ] || fail "the writer wrote nothing while hgbell ran; make the user file larger"
-expect_good_run live_host
-count=$("$check_bulletins" | sed -n 's/.*count \([0-9]*\)/\1/p')
-[ "$count" = "$callers" ] || fail "the bulletin counts $count callers, the file held $callers when counted"
-grep -q 'LATE CALLER' RECENT.BBS RECENT.ANS && fail "an appended record was listed"
-[ "$(stat -c %i USERS.DAT)" = "$inode" ] || fail "the user file was replaced"
-size=$(stat -c %s USERS.DAT)
-note "$records records scanned in $elapsed_ms ms while the host wrote: $(cat writer.txt)"
-note "the file grew from $((records * 256)) to $size bytes; $callers callers listed as counted"
+# A loaded machine may let hgbell finish before the writer's first append;
+# such a run still has to be correct, and another attempt is made.
+for try in 1 2 3 4 5; do
+  attempt
+  [ "$overlapped" = yes ] && break
+done
+[ "$overlapped" = yes ] || fail "in $try attempts the writer never appended while hgbell ran"
 echo "PASS"

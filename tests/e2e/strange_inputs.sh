@@ -128,6 +128,19 @@ binary=$(LC_ALL=C awk 'BEGIN { for (c = 1; c < 256; c++) if (c != 34 && c != 26 
 run_hgbell 20
 expect_good_run "$case_name"
 
+# A board name with a line end inside its quotes: still one title line, so
+# both bulletins keep their layout.
+new_case line_end_in_board_name
+cp "$work/users.sample" USERS.DAT
+{
+  printf '"Harrow\r\ngate\nBBS"\r\n'
+  for value in "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y; do printf '"%s"\r\n' "$value"; done
+} >hgbell.cfg
+run_hgbell 20
+expect_good_run "$case_name"
+[ "$(head -n1 RECENT.BBS)" = $' Harrow  gate BBS - Who Called Recently on @SYSTEMDATE@.\r' ] ||
+  fail "title line: $(head -n1 RECENT.BBS | od -c | head -3)"
+
 # CR without LF ends a line for the reader just the same.
 new_case cr_without_lf
 cp "$work/users.sample" USERS.DAT

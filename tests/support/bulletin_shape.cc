@@ -89,9 +89,13 @@ BulletinShape inspect_bulletin(std::string_view bytes, BulletinKind kind, std::s
   const std::string last = mono ? "@PAUSE@\r\n" : kEsc + "[1;37m@PAUSE@\r\n";
   if (!ends_with(bytes, "\r\n" + last)) return fail("does not end with its pause line");
 
-  const std::string title = mono ? " " + std::string(board_name) + kTitleSuffix + "\r\n"
-                                 : kEsc + "[40m" + kEsc + "[2J" + kEsc + "[1C" + kEsc + "[0;1;33m" +
-                                       std::string(board_name) + kEsc + "[1;37m" + kTitleSuffix + "\r\n";
+  // A line end inside the board name must not end the title line.
+  std::string name(board_name);
+  std::replace(name.begin(), name.end(), '\r', ' ');
+  std::replace(name.begin(), name.end(), '\n', ' ');
+  const std::string title = mono ? " " + name + kTitleSuffix + "\r\n"
+                                 : kEsc + "[40m" + kEsc + "[2J" + kEsc + "[1C" + kEsc + "[0;1;33m" + name + kEsc +
+                                       "[1;37m" + kTitleSuffix + "\r\n";
   if (!starts_with(bytes, title)) return fail("title line differs");
   std::vector<std::string> lines = split_lines(bytes.substr(title.size()));
 

@@ -50,6 +50,8 @@ TEST(BulletinShape, AcceptsHandMadeBulletinsAndReadsTheirRowsAndCount) {
   EXPECT_EQ(m.lines, 13);
   EXPECT_EQ(m.count, 12);
   EXPECT_EQ(m.row_texts, (std::vector<std::string>{kRow1, kRow2}));
+  // A CR LF in the board name stands in the title as two blanks.
+  EXPECT_TRUE(inspect_bulletin(mono("Harrow  gate", {}, " 0 "), BulletinKind::kMono, "Harrow\r\ngate", "R").ok());
 
   // No heading line for a search choice of x; rows 1 and 3 (row 2 skipped).
   BulletinShape a = inspect_bulletin(ansi({kRow1, kRow2}, {1, 3}), BulletinKind::kAnsi, "B", "x");
