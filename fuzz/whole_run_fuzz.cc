@@ -15,7 +15,8 @@
 // "@PAUSE@" CR LF and no byte 26, and no work file is left.
 //
 // Paths in lines 6 to 8 must be plain names, so the fuzzer writes nowhere
-// but in its directory; other inputs are rejected.
+// but in its directory; other inputs are rejected. A bulletin path naming
+// the user file, or a user file named like a work file, must be refused.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,8 +91,8 @@ void empty_directory() {
 }
 
 /// A name in the current directory that cannot reach anywhere else, and is
-/// none of the program's own files.
-bool plain_name(const std::string& name) {
+/// not hgbell.cfg; a work file's name only where `work_file_allowed`.
+bool plain_name(const std::string& name, bool work_file_allowed) {
   if (name.empty()) return true;  // refused by the program itself
   if (name.size() > 64 || name[0] == '.') return false;
   for (char c : name) {
@@ -101,7 +102,7 @@ bool plain_name(const std::string& name) {
   std::string lower = name;
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (lower == "hgbell.cfg") return false;
-  return !(lower.size() == 12 && lower.compare(0, 4, "hgbw") == 0 && lower.compare(8, 4, ".dat") == 0);
+  return work_file_allowed || !(lower.size() == 12 && lower.compare(0, 4, "hgbw") == 0 && lower.compare(8, 4, ".dat") == 0);
 }
 
 bool temporary_left() {
@@ -160,7 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     user_file = config->user_file_path;
     mono_path = config->mono_path;
     ansi_path = config->ansi_path;
-    if (!plain_name(user_file) || !plain_name(mono_path) || !plain_name(ansi_path)) return -1;
+    // A bulletin named like a work file is deleted with the work files at
+    // the end of the run; the user file may have such a name (and must then
+    // be refused untouched).
+    if (!plain_name(user_file, true) || !plain_name(mono_path, false) || !plain_name(ansi_path, false)) return -1;
     if (!user_file.empty()) {
       std::string bytes;
       for (int i = 0; i < kRepeats[flags & 7]; ++i) bytes += user_part;
@@ -192,6 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool bulletin_is_user_file =
       !user_file.empty() && (same_file(mono_path, user_file) || same_file(ansi_path, user_file));
   if (bulletin_is_user_file && status != hgbell::kExitError) violation("a bulletin path naming the user file ran");
+  if (user_file.size() == 12 && user_file.compare(0, 4, "hgbw") == 0 && user_file.compare(8, 4, ".dat") == 0 &&
+      status != hgbell::kExitError) {
+    violation("a user file named like a work file ran");
+  }
 
   auto inspect = [&](const std::string& path, BulletinKind kind) {
     std::optional<std::string> bytes = read_file(path);
