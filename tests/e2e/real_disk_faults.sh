@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# A full disk, for real: a 64 KiB tmpfs mounted in a private mount
-# namespace, filled up, under the work files, under the bulletins and under
-# hgbell.cfg while setup writes it. Each case: the error screen, status 1,
-# the earlier bulletins and configuration byte for byte, no temporary file.
-# Where mounting is not allowed the script says so and passes; the same
-# failures are injected through the file-system seam by the unit tests
-# (tests/frame/run_faults_test.cc).
+# Disk faults, for real, in a private mount namespace: a full disk (a
+# 64 KiB tmpfs, filled up) under the work files, under the bulletins and
+# under hgbell.cfg while setup writes it; and a rename that fails (EBUSY:
+# the target is a bind mount point) for a bulletin and for hgbell.cfg.
+# Each case: the error screen, status 1, the earlier bulletins and
+# configuration byte for byte, no temporary file. Where mounting is not
+# allowed the script says so and passes; the same failures are injected
+# through the file-system seam by the unit tests (tests/frame/run_faults_test.cc).
 source "$(dirname "$0")/support/reliability.bash"
 script=$(realpath "$0")
 
 if [ "${HGBELL_PRIVATE_MOUNTS:-}" != 1 ]; then
   if ! command -v unshare >/dev/null; then
-    echo "SKIPPED real tmpfs: no unshare; injected ENOSPC covers these cases"
+    echo "SKIPPED real disk faults: no unshare; the injected faults cover these cases"
     echo "PASS"
     exit 0
   fi
   probe=$(unshare -m --propagation private sh -c "mount -t tmpfs -o size=64k tmpfs '$work' && umount '$work'" 2>&1)
   if [ $? -ne 0 ]; then
-    echo "SKIPPED real tmpfs: mounting is not allowed here ($probe); injected ENOSPC covers these cases"
+    echo "SKIPPED real disk faults: mounting is not allowed here ($probe); the injected faults cover these cases"
     echo "PASS"
     exit 0
   fi
@@ -25,7 +26,7 @@ if [ "${HGBELL_PRIVATE_MOUNTS:-}" != 1 ]; then
   exit $?
 fi
 
-echo "real tmpfs of 64 KiB in a private mount namespace"
+echo "real faults: a 64 KiB tmpfs and bind mounts in a private mount namespace"
 today=$(date +%m/%d/%y)
 mkdir -p "$work/roomy" "$work/small"
 "$make_user_file" --records 4000 --today-share 0.5 --date "$today" --output "$work/roomy/USERS.DAT" 2>/dev/null ||
@@ -115,6 +116,40 @@ unchanged hgbell.cfg
 no_temporary_files .
 note "setup: $(cat "$err_file")"
 
+# 5. A rename that fails: the MONO bulletin is a bind mount point, so the
+# finished temporary file cannot be renamed over it (EBUSY).
+cd "$work" && umount "$work/small"
+cd "$work/roomy" && rm -f hgbw*.dat
+printf 'earlier MONO\r\n' >RECENT.BBS
+printf 'earlier ANSI\r\n' >RECENT.ANS
+printf 'earlier MONO\r\n' >"$work/mounted.bbs"
+mount --bind "$work/mounted.bbs" RECENT.BBS || fail "bind mount"
+on_exit "umount '$work/roomy/RECENT.BBS' 2>/dev/null"
+keep RECENT.ANS hgbell.cfg "$work/mounted.bbs"
+write_config "Busy BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+keep hgbell.cfg
+run_hgbell 60
+expect_error_screen mono_rename
+grep -q 'RECENT.BBS.*busy' "$err_file" || fail "mono_rename: cause '$(cat "$err_file")'"
+unchanged RECENT.ANS hgbell.cfg "$work/mounted.bbs"
+no_temporary_files .
+umount RECENT.BBS
+note "mono_rename: $(cat "$err_file")"
+
+# 6. The same for hgbell.cfg, written by setup.
+printf 'earlier config\r\n' >"$work/mounted.cfg"
+cp "$work/mounted.cfg" hgbell.cfg
+mount --bind "$work/mounted.cfg" hgbell.cfg || fail "bind mount"
+on_exit "umount '$work/roomy/hgbell.cfg' 2>/dev/null"
+keep "$work/mounted.cfg"
+timeout -k 5 60 "$hgbell" setup <"$work/answers.txt" >"$out_file" 2>"$err_file"
+status=$?
+expect_error_screen setup_rename
+grep -qi 'hgbell.cfg.*busy' "$err_file" || fail "setup_rename: cause '$(cat "$err_file")'"
+unchanged "$work/mounted.cfg"
+no_temporary_files .
+umount hgbell.cfg
+note "setup_rename: $(cat "$err_file")"
+
 cd "$work"
-umount "$work/small"
 echo "PASS"
