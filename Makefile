@@ -31,6 +31,13 @@ test-asan:
 demo: all
 	bash tools/demo.sh $(BUILD)/hgbell
 
+# Micro-benchmarks of the hot paths (Release, build-bench); `bench/run` gives
+# the end-to-end table against cat (see docs/performance.md).
+bench:
+	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	build-bench/hgbell_bench
+
 # Regenerates the pictures in docs/images/ (needs ansilove, tmux, faketime).
 docs: all
 	bash tools/render-docs.sh $(BUILD)

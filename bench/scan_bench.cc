@@ -1,0 +1,52 @@
+// The whole today's-callers scan in process: user file from the page
+// cache, the five work files written to the scratch directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "bench/bench_files.h"
+#include "bench/discard_console.h"
+#include "config/configuration.h"
+#include "frame/clock.h"
+#include "frame/file_system.h"
+#include "scan/callers_scan.h"
+#include "scan/work_files.h"
+
+namespace hgbell::bench {
+namespace {
+
+constexpr std::uint64_t kRecords = 256 * 1024;  // 64 MiB
+
+// Arguments: the share of today's callers in percent, and the counter
+// pace: 0 only the final state (plain output), 1 every 50 ms (a
+// terminal), 2 after every record (what no console asks for, for scale).
+void BM_Scan(benchmark::State& state) {
+  const double share = static_cast<double>(state.range(0)) / 100.0;
+  const std::chrono::milliseconds pace[] = {Console::kOnlyFinal, std::chrono::milliseconds(50),
+                                            std::chrono::milliseconds(0)};
+  DiscardConsole console(pace[state.range(1)]);
+  Configuration config;
+  config.user_file_path = user_file(kRecords, share);
+  config.search_choice = "R";
+  if (::chdir(scratch_directory().c_str()) != 0) throw std::runtime_error("cannot enter the scratch directory");
+  RunContext context{console, system_file_system(), system_clock()};
+  std::int64_t callers = 0;
+  for (auto _ : state) callers += scan_todays_callers(context, config).different_callers;
+  work_files::remove_stale(system_file_system());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRecords));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kRecords * 256));
+  state.counters["callers"] = static_cast<double>(callers) / static_cast<double>(state.iterations());
+  state.counters["console_bytes"] = static_cast<double>(console.bytes()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Scan)
+    ->ArgNames({"today%", "pace"})
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({10, 1})
+    ->Args({10, 2})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hgbell::bench
