@@ -19,6 +19,14 @@ write_config "Live BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS
 # Whatever ends the script, neither process outlives it.
 on_exit 'kill -KILL ${writer_pid:-} ${hgbell_pid:-} 2>/dev/null'
 
+# Bytes a process has read so far (rchar of /proc/PID/io), by builtins only.
+read_chars() {
+  local key value
+  while read -r key value; do
+    [ "$key" = rchar: ] && { echo "$value"; return; }
+  done </proc/$1/io 2>/dev/null
+}
+
 # One run against the live host; every check holds on every attempt.
 # Sets $overlapped when the writer appended while hgbell still ran.
 attempt() {
@@ -37,21 +45,27 @@ attempt() {
   hgbell_pid=$pid
 
   # Appending starts once hgbell has the user file open and has read from
-  # it, that is once it has taken the record count.
+  # it, that is once it has taken the record count. Only shell builtins in
+  # this loop, so it reacts within microseconds.
   counted=no
-  for _ in $(seq 1 20000); do
-    if [ "$counted" = no ] && ls -l /proc/$pid/fd 2>/dev/null | grep -qF -- "-> $users"; then
-      read_before=$(sed -n 's/^rchar: //p' /proc/$pid/io 2>/dev/null)
-      counted=opened
-    elif [ "$counted" = opened ]; then
-      read_now=$(sed -n 's/^rchar: //p' /proc/$pid/io 2>/dev/null)
+  for ((spin = 0; spin < 2000000; spin++)); do
+    if [ "$counted" = no ]; then
+      for fd in /proc/$pid/fd/*; do
+        if [[ $fd -ef $users ]]; then
+          read_before=$(read_chars $pid)
+          counted=opened
+          break
+        fi
+      done
+    else
+      read_now=$(read_chars $pid)
       if [ -z "$read_now" ] || [ "$read_now" -gt "${read_before:-0}" ]; then
         touch go
         counted=yes
         break
       fi
     fi
-    kill -0 $pid 2>/dev/null || break
+    [ -d /proc/$pid ] || break
   done
 
   # Bounded wait for hgbell.

@@ -13,7 +13,11 @@ sock="hgbell-signals-$$"
 on_exit "tmux -L '$sock' kill-server 2>/dev/null"
 today=$(date +%m/%d/%y)
 cd "$work"
-"$make_user_file" --records 400000 --today-share 0.0002 --date "$today" --output big.dat 2>/dev/null || fail "make_user_file"
+# The scan's file: 200,000 callers' records and then 16 GiB of records of
+# zero bytes (valid, empty, not today's), kept sparse, so that even a fast
+# build is still scanning when the signal comes.
+"$make_user_file" --records 200000 --today-share 0.0002 --date "$today" --output big.dat 2>/dev/null || fail "make_user_file"
+truncate -s 16G big.dat || fail "truncate"
 "$make_user_file" --records 200000 --today-share 0.001 --date "$today" --output medium.dat 2>/dev/null || fail "make_user_file"
 
 # start_case NAME ARGS...: a directory with earlier bulletins, and hgbell
@@ -83,13 +87,13 @@ declare -A bulletin_target=([INT]='.RECENT.BBS.hgbell-*' [TERM]='.RECENT.ANS.hgb
 for signal in INT TERM HUP; do
   number=$(signal_number $signal)
 
-  # During the scan: a user file of 400,000 records; the signal goes once
-  # the first work file exists, and the listing file never does.
+  # During the scan: the signal goes once the first work file exists, and
+  # the listing file never does.
   start_case "scan_$signal"
   ln -s ../big.dat USERS.DAT
   write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
   launch
-  for _ in $(seq 1 20000); do [ -e hgbwname.dat ] && break; done
+  for ((spin = 0; spin < 2000000; spin++)); do [ -e hgbwname.dat ] && break; done
   [ -e hgbwname.dat ] || fail "$case_name: the scan did not start"
   kill -$signal "$pid"
   wait_end
@@ -112,7 +116,7 @@ for signal in INT TERM HUP; do
   done
   launch
   seen=
-  for _ in $(seq 1 200000); do
+  for ((spin = 0; spin < 2000000; spin++)); do
     seen=$(compgen -G "${bulletin_target[$signal]}") && break
     kill -0 "$pid" 2>/dev/null || break
   done
@@ -153,20 +157,36 @@ for signal in INT TERM HUP; do
 done
 
 # SIGTERM at random moments of whole runs, with the same checks each time.
+# The phase each signal hit is told by the files it left.
 # The moments are spread over the length of an undisturbed run, measured first.
+# Their configuration has a board name of 8 MiB, so that writing the
+# bulletins takes a share of each run as the scan does.
 random_case() {
   start_case "$1"
   cp ../medium.dat USERS.DAT
-  write_config "Random BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  { printf '"'; head -c 8388608 /dev/zero | tr '\0' 'R'; printf '"\r\n'; } >hgbell.cfg
+  for value in "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y; do
+    printf '"%s"\r\n' "$value" >>hgbell.cfg
+  done
   launch
 }
-random_case calibration
-began=${EPOCHREALTIME/./}
-for _ in $(seq 1 10000); do [ -e status ] && break; sleep 0.002; done
-run_us=$(( ${EPOCHREALTIME/./} - began ))
-wait_end
-[ "$(cat status)" = 0 ] || fail "calibration run: status $(cat status)"
-finish_case
+# A fast build gets a longer file (a sparse tail of empty records) until a
+# run lasts at least 0.2 s.
+calibrate() {
+  rm -rf "$work/calibration"
+  random_case calibration
+  began=${EPOCHREALTIME/./}
+  for ((spin = 0; spin < 100000; spin++)); do [ -e status ] && break; sleep 0.002; done
+  run_us=$(( ${EPOCHREALTIME/./} - began ))
+  wait_end
+  [ "$(cat status)" = 0 ] || fail "calibration run: status $(cat status)"
+  finish_case
+}
+calibrate
+while [ "$run_us" -lt 200000 ] && [ "$(stat -c %s medium.dat)" -lt $((8 << 30)) ]; do
+  truncate -s $(( $(stat -c %s medium.dat) * 4 )) medium.dat
+  calibrate
+done
 runs=${HGBELL_SIGNAL_RUNS:-12}
 declare -A phases=()
 RANDOM=20240305
@@ -197,5 +217,5 @@ for run in $(seq 1 "$runs"); do
 done
 summary=
 for phase in "${!phases[@]}"; do summary+=" $phase=${phases[$phase]}"; done
-note "random SIGTERM over $runs runs spread over a ${run_us} us run:$summary"
+note "random SIGTERM over $runs runs spread over a ${run_us} us run of $(( $(stat -c %s medium.dat) / 256 )) records:$summary"
 echo "PASS"
