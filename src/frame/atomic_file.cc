@@ -51,6 +51,9 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   struct stat existing;
   bool exists = files_.stat(target_, &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw RunError("cannot create " + label_, "Is a directory");
+  // Renaming over a device, FIFO or socket would replace the node itself
+  // (/dev/null turned into a bulletin); only regular files are replaced.
+  if (exists && !S_ISREG(existing.st_mode)) throw RunError("cannot create " + label_, "not a regular file");
 
   std::random_device seed;
   std::mt19937 random(seed());

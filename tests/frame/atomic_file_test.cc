@@ -92,6 +92,12 @@ TEST(AtomicFile, BadTargetsAreErrors) {
   EXPECT_THROW(AtomicFile(system_file_system(), ""), RunError);
   EXPECT_THROW(AtomicFile(system_file_system(), "missing/b.bbs"), RunError);
   EXPECT_THROW(AtomicFile(system_file_system(), "adir"), RunError);
+  // A FIFO stands in for every node that is not a regular file (devices need root).
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  EXPECT_THROW(AtomicFile(system_file_system(), "fifo"), RunError);
+  struct stat info;
+  ASSERT_EQ(::lstat("fifo", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
 }
 
 }  // namespace
