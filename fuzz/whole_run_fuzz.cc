@@ -107,7 +107,9 @@ bool plain_name(const std::string& name, bool work_file_allowed) {
 
 bool temporary_left() {
   for (const auto& entry : std::filesystem::directory_iterator(g_directory)) {
-    if (entry.path().filename().string().find(".hgbell-") != std::string::npos) return true;
+    // A replacement in progress is .<name>.hgbell-<n>; plain names never start with a dot.
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.' && name.find(".hgbell-") != std::string::npos) return true;
   }
   return false;
 }
