@@ -3,7 +3,6 @@
 #include <string>
 
 #include "bulletin/bulletin_texts.h"
-#include "frame/atomic_file.h"
 #include "frame/line_writer.h"
 #include "listing/row_test.h"
 
@@ -41,10 +40,9 @@ std::string line_position(int line) {
 
 }  // namespace
 
-void write_ansi_bulletin(FileSystem& files, const Configuration& config, const OrderedListing& listing,
+void write_ansi_bulletin(OutputFile& out, const Configuration& config, const OrderedListing& listing,
                          std::int64_t different_callers) {
-  AtomicFile file(files, config.ansi_path);
-  LineWriter lines(file.out());
+  LineWriter lines(out);
   auto line = [&](std::string_view text) {
     lines.piece(text);
     lines.end_line();
@@ -107,7 +105,6 @@ void write_ansi_bulletin(FileSystem& files, const Configuration& config, const O
   line(" ");
   lines.piece(kBrightWhite);
   line(bulletin_texts::kPause);
-  file.commit();
 }
 
 }  // namespace hgbell

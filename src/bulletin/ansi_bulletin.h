@@ -3,13 +3,13 @@
 #include <cstdint>
 
 #include "config/configuration.h"
-#include "frame/file_system.h"
+#include "frame/output_file.h"
 #include "listing/listing_order.h"
 
 namespace hgbell {
 
-/// Writes the colour bulletin at the path of line 8, replacing it only once complete.
-void write_ansi_bulletin(FileSystem& files, const Configuration& config, const OrderedListing& listing,
+/// Writes the colour bulletin onto `out`, from its first byte to its last.
+void write_ansi_bulletin(OutputFile& out, const Configuration& config, const OrderedListing& listing,
                          std::int64_t different_callers);
 
 }  // namespace hgbell

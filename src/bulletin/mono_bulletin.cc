@@ -1,7 +1,6 @@
 #include "bulletin/mono_bulletin.h"
 
 #include "bulletin/bulletin_texts.h"
-#include "frame/atomic_file.h"
 #include "frame/line_writer.h"
 #include "listing/row_test.h"
 
@@ -18,10 +17,9 @@ constexpr std::string_view kRealNameHeading =
 
 }  // namespace
 
-void write_mono_bulletin(FileSystem& files, const Configuration& config, const OrderedListing& listing,
+void write_mono_bulletin(OutputFile& out, const Configuration& config, const OrderedListing& listing,
                          std::int64_t different_callers) {
-  AtomicFile file(files, config.mono_path);
-  LineWriter lines(file.out());
+  LineWriter lines(out);
   auto line = [&](std::string_view text) {
     lines.piece(text);
     lines.end_line();
@@ -57,7 +55,6 @@ void write_mono_bulletin(FileSystem& files, const Configuration& config, const O
   line(bulletin_texts::kProductLine);
   line(" ");
   line(bulletin_texts::kPause);
-  file.commit();
 }
 
 }  // namespace hgbell

@@ -89,7 +89,8 @@ void AtomicFile::discard() {
   temporary_.clear();
 }
 
-void AtomicFile::commit() {
+void AtomicFile::prepare() {
+  if (prepared_) return;
   try {
     out_->sync();
     out_->close();
@@ -97,6 +98,11 @@ void AtomicFile::commit() {
     discard();
     throw;
   }
+  prepared_ = true;
+}
+
+void AtomicFile::commit() {
+  prepare();
   if (files_.rename(temporary_, target_) != 0) {
     int error = errno;
     discard();

@@ -22,6 +22,11 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   OutputFile& out() { return *out_; }
+  /// Flushes the new contents to the disk and closes the temporary file,
+  /// without replacing the target yet: lets two files be made ready before
+  /// either replaces its target.
+  void prepare();
+  /// Replaces the target (after prepare(), if not called yet).
   void commit();
 
   /// The file a path finally names, following symbolic links.
@@ -36,6 +41,7 @@ class AtomicFile {
   std::string temporary_;
   int pending_slot_ = -1;
   std::unique_ptr<OutputFile> out_;
+  bool prepared_ = false;
   bool committed_ = false;
 };
 

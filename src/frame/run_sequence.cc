@@ -1,8 +1,7 @@
 #include "frame/run_sequence.h"
 
-#include "bulletin/ansi_bulletin.h"
 #include "bulletin/bulletin_announcement.h"
-#include "bulletin/mono_bulletin.h"
+#include "bulletin/bulletin_files.h"
 #include "bulletin/user_file_guard.h"
 #include "config/configuration.h"
 #include "frame/banner.h"
@@ -30,8 +29,7 @@ void run_mode(RunContext& context) {
   const OrderedListing listing = order_listing(context.files);
 
   announce_bulletins(context.console);
-  write_mono_bulletin(context.files, config, listing, scan.different_callers);
-  write_ansi_bulletin(context.files, config, listing, scan.different_callers);
+  write_bulletins(context.files, config, listing, scan.different_callers);
 
   work_files::delete_all(context.files);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "bulletin/bulletin_writing.h"
 
 namespace hgbell {
 namespace {
@@ -70,7 +71,7 @@ std::map<int, std::string> rows_of(const OrderedListing& listing, int count) {
 
 TEST(AnsiBulletin, NoCallersWithoutHeadingIsTenLines) {
   TempDir dir;
-  write_ansi_bulletin(system_file_system(), board("THE BOARD", ""), OrderedListing{}, 0);
+  testing::write_ansi_file(system_file_system(), board("THE BOARD", ""), OrderedListing{}, 0);
   const std::string box(76, '\xCD');
   std::string expected =
       "\x1b[40m\x1b[2J\x1b[1C\x1b[0;1;33mTHE BOARD\x1b[1;37m - Who Called Recently on @SYSTEMDATE@.\r\n";
@@ -98,7 +99,7 @@ TEST(AnsiBulletin, PositionsAndColoursEachRowUnderTheChosenHeading) {
     for (const Case& c : headings) {
       TempDir dir;
       const OrderedListing listing = callers(count);
-      write_ansi_bulletin(system_file_system(), board("HARROWGATE BBS", c.choice), listing, count);
+      testing::write_ansi_file(system_file_system(), board("HARROWGATE BBS", c.choice), listing, count);
       EXPECT_EQ(dir.read_file("ansi.bbs"),
                 ansi_file("HARROWGATE BBS", c.heading, rows_of(listing, count), " " + std::to_string(count) + " "))
           << count << " callers, choice '" << c.choice << "'";
@@ -109,7 +110,7 @@ TEST(AnsiBulletin, PositionsAndColoursEachRowUnderTheChosenHeading) {
 TEST(AnsiBulletin, RowsKeepTheirOwnScreenLines) {
   TempDir dir;
   const OrderedListing listing = callers(50);
-  write_ansi_bulletin(system_file_system(), board("B", "R"), listing, 50);
+  testing::write_ansi_file(system_file_system(), board("B", "R"), listing, 50);
   const std::string file = dir.read_file("ansi.bbs");
   EXPECT_NE(file.find("\r\n\x1b[6H \x1b[0;36m" + listing[0] + "\r\n"), std::string::npos);
   EXPECT_NE(file.find("\r\n\x1b[7H \x1b[1;37m" + listing[1] + "\r\n"), std::string::npos);
@@ -126,7 +127,7 @@ TEST(AnsiBulletin, RowsKeepTheirOwnScreenLines) {
   gaps[3] = "\x05X";
   gaps[4] = "   ";
   gaps[5] = "\307ESAR";
-  write_ansi_bulletin(system_file_system(), board("B", "r"), gaps, 2);
+  testing::write_ansi_file(system_file_system(), board("B", "r"), gaps, 2);
   EXPECT_EQ(gap_dir.read_file("ansi.bbs"),
             ansi_file("B", Heading::kRealName, {{1, " FIRST"}, {3, " THIRD"}, {5, "   "}, {6, "\307ESAR"}}, " 2 "));
 }
@@ -143,11 +144,11 @@ TEST(AnsiBulletin, BoardNamesAndCountsAreWrittenWhole) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    write_ansi_bulletin(system_file_system(), board(c.board, "A"), OrderedListing{}, c.count);
+    testing::write_ansi_file(system_file_system(), board(c.board, "A"), OrderedListing{}, c.count);
     EXPECT_EQ(dir.read_file("ansi.bbs"), ansi_file(c.board, Heading::kAlias, {}, c.count_form)) << c.board;
   }
   TempDir dir;
-  write_ansi_bulletin(system_file_system(), board("", "x"), OrderedListing{}, 0);
+  testing::write_ansi_file(system_file_system(), board("", "x"), OrderedListing{}, 0);
   const std::string first_line =
       "\x1b[40m\x1b[2J\x1b[1C\x1b[0;1;33m\x1b[1;37m - Who Called Recently on @SYSTEMDATE@.\r\n";
   EXPECT_EQ(dir.read_file("ansi.bbs").substr(0, first_line.size()), first_line);
@@ -157,7 +158,7 @@ TEST(AnsiBulletin, ReplacesALongerOldBulletinEntirely) {
   TempDir dir;
   dir.write_file("ansi.bbs", std::string(100000, 'o'));
   const OrderedListing listing = callers(3);
-  write_ansi_bulletin(system_file_system(), board("B", "x"), listing, 3);
+  testing::write_ansi_file(system_file_system(), board("B", "x"), listing, 3);
   const std::string file = dir.read_file("ansi.bbs");
   EXPECT_EQ(file, ansi_file("B", Heading::kNone, rows_of(listing, 3), " 3 "));
   EXPECT_EQ(file.find('\x1a'), std::string::npos);

@@ -16,6 +16,7 @@
 #include "frame/screen_model.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
+#include "bulletin/bulletin_writing.h"
 
 namespace hgbell {
 namespace {
@@ -45,14 +46,14 @@ const Writer kWriters[] = {
        Configuration config;
        config.board_name = "B";
        config.mono_path = path;
-       write_mono_bulletin(files, config, OrderedListing{}, 0);
+       testing::write_mono_file(files, config, OrderedListing{}, 0);
      }},
     {"ANSI",
      [](FileSystem& files, const std::string& path) {
        Configuration config;
        config.board_name = "B";
        config.ansi_path = path;
-       write_ansi_bulletin(files, config, OrderedListing{}, 0);
+       testing::write_ansi_file(files, config, OrderedListing{}, 0);
      }},
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "bulletin/bulletin_writing.h"
 
 namespace hgbell {
 namespace {
@@ -65,7 +66,7 @@ std::vector<std::string> rows_of(const OrderedListing& listing, int count) {
 
 TEST(MonoBulletin, NoCallersWithoutHeadingIsTenLines) {
   TempDir dir;
-  write_mono_bulletin(system_file_system(), board("THE BOARD", "x"), OrderedListing{}, 0);
+  testing::write_mono_file(system_file_system(), board("THE BOARD", "x"), OrderedListing{}, 0);
   const std::string box(76, '\xCD');
   const std::string expected =
       " THE BOARD - Who Called Recently on @SYSTEMDATE@.\r\n" + box + "\r\n" +
@@ -85,7 +86,7 @@ TEST(MonoBulletin, WritesEachFilledRowUnderTheChosenHeading) {
     for (const Case& c : headings) {
       TempDir dir;
       const OrderedListing listing = callers(count);
-      write_mono_bulletin(system_file_system(), board("HARROWGATE BBS", c.choice), listing, count);
+      testing::write_mono_file(system_file_system(), board("HARROWGATE BBS", c.choice), listing, count);
       EXPECT_EQ(dir.read_file("mono.bbs"),
                 mono_file("HARROWGATE BBS", c.heading, rows_of(listing, count), " " + std::to_string(count) + " "))
           << count << " callers, choice '" << c.choice << "'";
@@ -96,7 +97,7 @@ TEST(MonoBulletin, WritesEachFilledRowUnderTheChosenHeading) {
 TEST(MonoBulletin, TheHeadingWordsStandInTheirColumns) {
   for (const char* choice : {"A", "R"}) {
     TempDir dir;
-    write_mono_bulletin(system_file_system(), board("B", choice), OrderedListing{}, 0);
+    testing::write_mono_file(system_file_system(), board("B", choice), OrderedListing{}, 0);
     const std::string file = dir.read_file("mono.bbs");
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = file.find("\r\n", at)) != std::string::npos; at = end + 2) {
@@ -124,7 +125,7 @@ TEST(MonoBulletin, OnlyRowsAfterTwoBlanksAreWrittenWhereverTheyStand) {
   listing[5] = " \x02";
   listing[6] = "\307ESAR";  // above the blank as an unsigned byte
   listing[49] = " LAST";
-  write_mono_bulletin(system_file_system(), board("B", "R"), listing, 3);
+  testing::write_mono_file(system_file_system(), board("B", "R"), listing, 3);
   EXPECT_EQ(dir.read_file("mono.bbs"),
             mono_file("B", Heading::kRealName, {" FIRST", "   ", "\307ESAR", " LAST"}, " 3 "));
 }
@@ -142,11 +143,11 @@ TEST(MonoBulletin, BoardNamesAndCountsAreWrittenWhole) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    write_mono_bulletin(system_file_system(), board(c.board, "a"), OrderedListing{}, c.count);
+    testing::write_mono_file(system_file_system(), board(c.board, "a"), OrderedListing{}, c.count);
     EXPECT_EQ(dir.read_file("mono.bbs"), mono_file(c.board, Heading::kAlias, {}, c.count_form)) << c.board;
   }
   TempDir dir;
-  write_mono_bulletin(system_file_system(), board("", "x"), OrderedListing{}, 0);
+  testing::write_mono_file(system_file_system(), board("", "x"), OrderedListing{}, 0);
   const std::string first_line = "  - Who Called Recently on @SYSTEMDATE@.\r\n";
   EXPECT_EQ(dir.read_file("mono.bbs").substr(0, first_line.size()), first_line);
 }
@@ -155,7 +156,7 @@ TEST(MonoBulletin, ReplacesALongerOldBulletinEntirely) {
   TempDir dir;
   dir.write_file("mono.bbs", std::string(100000, 'o'));
   const OrderedListing listing = callers(1);
-  write_mono_bulletin(system_file_system(), board("B", "x"), listing, 1);
+  testing::write_mono_file(system_file_system(), board("B", "x"), listing, 1);
   const std::string file = dir.read_file("mono.bbs");
   EXPECT_EQ(file, mono_file("B", Heading::kNone, rows_of(listing, 1), " 1 "));
   EXPECT_EQ(file.find('\x1a'), std::string::npos);

@@ -10,6 +10,7 @@
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
 #include "support/temp_dir.h"
+#include "bulletin/bulletin_writing.h"
 
 namespace hgbell {
 namespace {
@@ -29,9 +30,9 @@ int line_ends(const std::string& bytes) {
 
 TEST(TitleLineEnd, ALineEndInTheBoardNameBecomesBlanks) {
   const TitleCase cases[] = {
-      {"MONO", [](FileSystem& f, const Configuration& c) { write_mono_bulletin(f, c, OrderedListing{}, 0); },
+      {"MONO", [](FileSystem& f, const Configuration& c) { testing::write_mono_file(f, c, OrderedListing{}, 0); },
        "mono.bbs", " Harrow  gate  - Who Called Recently on @SYSTEMDATE@.\r\n"},
-      {"ANSI", [](FileSystem& f, const Configuration& c) { write_ansi_bulletin(f, c, OrderedListing{}, 0); },
+      {"ANSI", [](FileSystem& f, const Configuration& c) { testing::write_ansi_file(f, c, OrderedListing{}, 0); },
        "ansi.ans",
        "\x1b[40m\x1b[2J\x1b[1C\x1b[0;1;33mHarrow  gate \x1b[1;37m - Who Called Recently on @SYSTEMDATE@.\r\n"},
   };

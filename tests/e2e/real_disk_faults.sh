@@ -84,8 +84,8 @@ unchanged hgbell.cfg "$work/small/RECENT.BBS" "$work/small/RECENT.ANS"
 no_temporary_files "$work/small"
 note "mono_bulletin: $(cat "$err_file")"
 
-# 3. The ANSI bulletin alone on the full disk: the MONO bulletin, written
-# first, is complete and new; the ANSI bulletin keeps its earlier bytes.
+# 3. The ANSI bulletin alone on the full disk: both bulletins are made ready
+# before either is replaced, so both keep their earlier bytes.
 mount_small
 earlier_bulletins "$work/small"
 fill_small
@@ -97,7 +97,7 @@ run_hgbell 60
 expect_error_screen ansi_bulletin
 expect_cause ansi_bulletin RECENT.ANS
 unchanged hgbell.cfg "$work/small/RECENT.ANS"
-grep -q 'Who Called Recently' RECENT.BBS || fail "ansi_bulletin: the MONO bulletin was not written"
+[ "$(cat RECENT.BBS)" = $'earlier MONO\r' ] || fail "ansi_bulletin: the MONO bulletin was replaced"
 no_temporary_files "$work/small" .
 note "ansi_bulletin: $(cat "$err_file")"
 

@@ -81,13 +81,15 @@ run >/dev/null 2>&1 </dev/null || fail "after failure: exit status $?"
 cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "after failure: MONO bulletin differs"
 no_work_files "after failure"
 
-# A bulletin directory that does not exist: status 1, nothing else touched.
+# A bulletin directory that does not exist: status 1, and neither bulletin
+# is replaced, since both are made ready before either replaces its target.
 new_board alias-all
 sed -i 's|"BULLETIN.ANS"|"nowhere/BULLETIN.ANS"|' hgbell.cfg
+printf 'previous MONO\r\n' >BULLETIN.BBS
 run >/dev/null 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "missing directory: not status 1"
 grep -q 'nowhere/BULLETIN.ANS' err.txt || fail "missing directory: cause: $(cat err.txt)"
-cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "missing directory: MONO bulletin not complete"
+[ "$(cat BULLETIN.BBS)" = $'previous MONO\r' ] || fail "missing directory: MONO bulletin replaced"
 no_temporaries "missing directory"
 
 # A user file without one complete record: the error screen at the caller

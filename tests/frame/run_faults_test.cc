@@ -148,7 +148,7 @@ struct BulletinFault {
   const char* name;
   std::function<void(FaultyFileSystem&)> inject;
   const char* cause;
-  bool mono_replaced;  // the failure came after the MONO bulletin was in place
+  bool mono_replaced;  // only a failing last rename comes after the new MONO bulletin is in place
 };
 
 void PrintTo(const BulletinFault& fault, std::ostream* out) { *out << fault.name; }
@@ -176,8 +176,9 @@ const BulletinFault kBulletinFaults[] = {
     {"MonoRenameFails", [](FaultyFileSystem& f) { f.fail_renames_to("RECENT.BBS", EXDEV); }, "mono/RECENT.BBS", false},
     {"MonoTemporaryCannotBeOpened", [](FaultyFileSystem& f) { f.fail_opens(".RECENT.BBS.hgbell-", EACCES); },
      "mono/RECENT.BBS", false},
-    {"AnsiDiskFullAtOnce", [](FaultyFileSystem& f) { f.fail_writes("RECENT.ANS", 0); }, "ansi/RECENT.ANS", true},
-    {"AnsiDiskFullMidway", [](FaultyFileSystem& f) { f.fail_writes("RECENT.ANS", 300); }, "ansi/RECENT.ANS", true},
+    {"AnsiDiskFullAtOnce", [](FaultyFileSystem& f) { f.fail_writes("RECENT.ANS", 0); }, "ansi/RECENT.ANS", false},
+    {"AnsiDiskFullMidway", [](FaultyFileSystem& f) { f.fail_writes("RECENT.ANS", 300); }, "ansi/RECENT.ANS", false},
+    {"AnsiDiskFullOnFlush", [](FaultyFileSystem& f) { f.fail_syncs("RECENT.ANS"); }, "ansi/RECENT.ANS", false},
     {"AnsiRenameFails", [](FaultyFileSystem& f) { f.fail_renames_to("RECENT.ANS", EIO); }, "ansi/RECENT.ANS", true},
 };
 
@@ -192,7 +193,6 @@ struct VanishingDirectory {
   const char* trigger;    // the open just before which it goes
   const char* directory;
   const char* bulletin;   // its name inside that directory
-  bool mono_replaced;
 };
 
 void PrintTo(const VanishingDirectory& c, std::ostream* out) { *out << c.name; }
@@ -212,8 +212,9 @@ TEST_P(VanishingDirectories, EndOnTheErrorScreen) {
   expect_error_screen(path);
   EXPECT_FALSE(dir_.exists(c.directory));
   EXPECT_EQ(dir_.read_file("moved-away"), earlier);
-  if (c.mono_replaced) {
-    expect_complete_mono();
+  // Neither bulletin is replaced before both are ready.
+  if (std::string(c.directory) == "ansi") {
+    EXPECT_EQ(dir_.read_file("mono/RECENT.BBS"), kEarlierMono);
   } else {
     EXPECT_EQ(dir_.read_file("ansi/RECENT.ANS"), kEarlierAnsi);
   }
@@ -222,8 +223,8 @@ TEST_P(VanishingDirectories, EndOnTheErrorScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bulletins, VanishingDirectories,
-    ::testing::Values(VanishingDirectory{"MonoBeforeItIsWritten", "hgbwsort.dat", "mono", "RECENT.BBS", false},
-                      VanishingDirectory{"AnsiWhileMonoIsWritten", ".RECENT.BBS.hgbell-", "ansi", "RECENT.ANS", true}),
+    ::testing::Values(VanishingDirectory{"MonoBeforeItIsWritten", "hgbwsort.dat", "mono", "RECENT.BBS"},
+                      VanishingDirectory{"AnsiWhileMonoIsWritten", ".RECENT.BBS.hgbell-", "ansi", "RECENT.ANS"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunFaults, AReadErrorOfTheUserFileEndsTheRun) {
