@@ -108,33 +108,7 @@ void LineEditor::sequence_byte(unsigned char byte, Step& step) {
   if (control_byte(byte)) text_byte(byte, step);
 }
 
-LineEditor::Key LineEditor::csi_key(unsigned char final_byte) const {
-  if (overlong_) return Key::kUnknown;
-  if (parameters_.empty() || parameters_ == "1") {
-    switch (final_byte) {
-      case 'D':
-        return Key::kLeft;
-      case 'C':
-        return Key::kRight;
-      case 'H':
-        return Key::kHome;
-      case 'F':
-        return Key::kEnd;
-      default:
-        break;
-    }
-  }
-  if (final_byte == '~') {
-    if (parameters_ == "1" || parameters_ == "7") return Key::kHome;
-    if (parameters_ == "4" || parameters_ == "8") return Key::kEnd;
-    if (parameters_ == "2") return Key::kInsert;
-    if (parameters_ == "3") return Key::kDelete;
-  }
-  return Key::kUnknown;
-}
-
-LineEditor::Key LineEditor::ss3_key(unsigned char final_byte) const {
-  if (overlong_ || !parameters_.empty()) return Key::kUnknown;
+LineEditor::Key LineEditor::lettered_key(unsigned char final_byte) {
   switch (final_byte) {
     case 'D':
       return Key::kLeft;
@@ -147,6 +121,26 @@ LineEditor::Key LineEditor::ss3_key(unsigned char final_byte) const {
     default:
       return Key::kUnknown;
   }
+}
+
+LineEditor::Key LineEditor::csi_key(unsigned char final_byte) const {
+  if (overlong_) return Key::kUnknown;
+  if (parameters_.empty() || parameters_ == "1") {
+    const Key key = lettered_key(final_byte);
+    if (key != Key::kUnknown) return key;
+  }
+  if (final_byte == '~') {
+    if (parameters_ == "1" || parameters_ == "7") return Key::kHome;
+    if (parameters_ == "4" || parameters_ == "8") return Key::kEnd;
+    if (parameters_ == "2") return Key::kInsert;
+    if (parameters_ == "3") return Key::kDelete;
+  }
+  return Key::kUnknown;
+}
+
+LineEditor::Key LineEditor::ss3_key(unsigned char final_byte) const {
+  if (overlong_ || !parameters_.empty()) return Key::kUnknown;
+  return lettered_key(final_byte);
 }
 
 void LineEditor::key(Key key, Step& step) {

@@ -64,6 +64,8 @@ class LineEditor {
   void text_byte(unsigned char byte, Step& step);
   void sequence_byte(unsigned char byte, Step& step);
   void key(Key key, Step& step);
+  /// The keys whose sequences end in a letter, in CSI and SS3 form alike.
+  static Key lettered_key(unsigned char final_byte);
   Key csi_key(unsigned char final_byte) const;
   Key ss3_key(unsigned char final_byte) const;
   void type(const std::string& typed, Step& step);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/line_writer.h"
+#include "frame/number_form.h"
 #include "frame/output_file.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
@@ -80,18 +81,11 @@ void take_fields(const UserRecord& record, NameSource source) {
 
 /// The two counters at rows 13 and 14.
 void show_counters(Console& console, std::int64_t different_callers, std::int64_t new_callers) {
-  console.set_colour(3, 0);
-  console.move_cursor(13, 29);
-  console.write_line("Different Callers Today: ");
-  console.set_colour(15, 0);
-  console.move_cursor(13, 53);
-  console.write_number_line(different_callers);
-  console.set_colour(3, 0);
-  console.move_cursor(14, 29);
-  console.write_line("  New Callers For Today: ");
-  console.set_colour(15, 0);
-  console.move_cursor(14, 53);
-  console.write_number_line(new_callers);
+  // Each number goes over the label's last character, a blank.
+  console.write_line_at(13, 29, 3, "Different Callers Today: ");
+  console.write_line_at(13, 53, 15, number_form(different_callers));
+  console.write_line_at(14, 29, 3, "  New Callers For Today: ");
+  console.write_line_at(14, 53, 15, number_form(new_callers));
 }
 
 /// Decides after which records the counters are drawn, as often as the
