@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/short_date.h"
 #include "tools/user_file_generator.h"
 
 namespace hgbell::bench {
@@ -50,15 +51,6 @@ std::string scratch_path(const std::string& name) {
   return path;
 }
 
-std::string local_date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char text[16];
-  std::strftime(text, sizeof text, "%m/%d/%y", &parts);
-  return text;
-}
-
 const std::string& user_file(std::uint64_t records, double today_share) {
   static std::map<std::pair<std::uint64_t, double>, std::string> made;
   auto found = made.find({records, today_share});
@@ -67,7 +59,7 @@ const std::string& user_file(std::uint64_t records, double today_share) {
   tools::UserFileOptions options;
   options.records = records;
   options.today_share = today_share;
-  options.today = local_date();
+  options.today = hgbell::tools::local_short_date();
   options.seed = 1;
   tools::UserFileGenerator generator(options);
   const std::string path =

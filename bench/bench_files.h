@@ -17,7 +17,4 @@ std::string scratch_path(const std::string& name);
 /// then left in the page cache for the benchmarks that read it.
 const std::string& user_file(std::uint64_t records, double today_share);
 
-/// The machine's current local date as MM/DD/YY.
-std::string local_date();
-
 }  // namespace hgbell::bench

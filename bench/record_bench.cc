@@ -10,6 +10,7 @@
 #include "frame/clock.h"
 #include "scan/today_date.h"
 #include "scan/user_record.h"
+#include "tools/short_date.h"
 #include "tools/user_file_generator.h"
 
 namespace hgbell::bench {
@@ -21,7 +22,7 @@ std::vector<unsigned char> generated_block(double today_share) {
   tools::UserFileOptions options;
   options.records = kBlockRecords;
   options.today_share = today_share;
-  options.today = local_date();
+  options.today = hgbell::tools::local_short_date();
   tools::UserFileGenerator generator(options);
   std::vector<unsigned char> block(kBlockRecords * UserRecord::kSize);
   for (std::size_t i = 0; i < kBlockRecords; ++i) generator.next_record(block.data() + i * UserRecord::kSize);

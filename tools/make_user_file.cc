@@ -11,21 +11,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/short_date.h"
 #include "tools/user_file_generator.h"
 #include "tools/user_file_options.h"
-
-namespace {
-
-std::string local_date() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char text[16];
-  std::strftime(text, sizeof text, "%m/%d/%y", &parts);
-  return text;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace hgbell::tools;
@@ -40,7 +28,7 @@ int main(int argc, char** argv) {
     std::fputs(user_file_usage().c_str(), stdout);
     return 0;
   }
-  if (options.today.empty()) options.today = local_date();
+  if (options.today.empty()) options.today = hgbell::tools::local_short_date();
 
   try {
     UserFileGenerator generator(options);

@@ -1,6 +1,7 @@
 #include "tools/short_date.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace hgbell::tools {
 namespace {
@@ -66,6 +67,15 @@ std::string format_short_date(DayNumber day) {
   const Civil date = civil_from_days(day);
   char text[16];
   std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month, date.day, static_cast<int>(date.year % 100));
+  return text;
+}
+
+std::string local_short_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char text[16];
+  std::strftime(text, sizeof text, "%m/%d/%y", &parts);
   return text;
 }
 

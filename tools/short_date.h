@@ -17,4 +17,7 @@ std::optional<DayNumber> parse_short_date(std::string_view text);
 /// Writes a day as the 8 characters "MM/DD/YY".
 std::string format_short_date(DayNumber day);
 
+/// The machine's local date now, as "MM/DD/YY".
+std::string local_short_date();
+
 }  // namespace hgbell::tools
