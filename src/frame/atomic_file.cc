@@ -79,10 +79,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::discard() {
-  if (out_) {
-    // Close without flushing the half-written contents anywhere useful.
-    out_.reset();
-  }
+  out_.reset();  // closes the temporary file, which is removed next
   if (!temporary_.empty()) files_.unlink(temporary_);
   pending_files::remove(pending_slot_);
   pending_slot_ = -1;

@@ -29,10 +29,10 @@ class AtomicFile {
   /// Replaces the target (after prepare(), if not called yet).
   void commit();
 
-  /// The file a path finally names, following symbolic links.
-  static std::string resolve_links(FileSystem& files, const std::string& path);
 
  private:
+  /// The file a path finally names, following symbolic links.
+  static std::string resolve_links(FileSystem& files, const std::string& path);
   void discard();
 
   FileSystem& files_;

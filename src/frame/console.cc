@@ -1,6 +1,5 @@
 #include "frame/console.h"
 
-#include "frame/number_form.h"
 #include "frame/run_error.h"
 
 namespace hgbell {
@@ -27,6 +26,5 @@ void Console::write_line_at(int row, int column, int foreground, std::string_vie
   write_line(text);
 }
 
-void Console::write_number_line(std::int64_t value) { write_line(number_form(value)); }
 
 }  // namespace hgbell

@@ -30,8 +30,6 @@ class Console {
   virtual void write_line(std::string_view text) = 0;
   /// The shape of nearly every write: colour (on black), place, line.
   void write_line_at(int row, int column, int foreground, std::string_view text);
-  /// Writes a number in number form (" 7 ") and ends the line.
-  void write_number_line(std::int64_t value);
   /// Reads one typed line (at most 255 characters, tabs expanded). Throws
   /// BreakRequest on Ctrl-C and RunError when the input has ended.
   virtual std::string read_line() = 0;

@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "support/temp_dir.h"
 #include "bulletin/bulletin_writing.h"
+#include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {

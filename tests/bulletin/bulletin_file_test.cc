@@ -12,11 +12,11 @@
 #include "bulletin/bulletin_announcement.h"
 #include "bulletin/mono_bulletin.h"
 #include "bulletin/user_file_guard.h"
+#include "bulletin/bulletin_writing.h"
 #include "frame/run_error.h"
 #include "frame/screen_model.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
-#include "bulletin/bulletin_writing.h"
 
 namespace hgbell {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "bulletin/bulletin_writing.h"
+#include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {

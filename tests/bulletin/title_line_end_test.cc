@@ -9,8 +9,8 @@
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
-#include "support/temp_dir.h"
 #include "bulletin/bulletin_writing.h"
+#include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/number_form.h"
 #include "frame/run_error.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,7 @@ TEST(PlainConsole, EachRowBecomesOneTrimmedLineWithoutEscapes) {
     console.write_line("Different Callers Today: ");
     console.move_cursor(13, 53);
     console.set_colour(15, 0);
-    console.write_number_line(12);
+    console.write_line(number_form(12));
     console.move_cursor(13, 29);
     console.write_line("again");
   });

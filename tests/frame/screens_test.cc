@@ -2,6 +2,7 @@
 
 #include "frame/banner.h"
 #include "frame/error_screen.h"
+#include "frame/number_form.h"
 #include "frame/program.h"
 #include "frame/run_error.h"
 #include "frame/screen_model.h"
@@ -102,7 +103,7 @@ TEST(Console, PlacesAndColoursOutsideTheirRangesAreErrors) {
   EXPECT_NO_THROW(screen.set_colour(31, 7));
 }
 
-TEST(ScreenModel, ClearWritesAndNumberLines) {
+TEST(ScreenModel, ClearAndWrites) {
   ScreenModel screen;
   screen.set_colour(15, 0);
   screen.clear_screen();
@@ -110,7 +111,7 @@ TEST(ScreenModel, ClearWritesAndNumberLines) {
   EXPECT_EQ(screen.cursor_row(), 1);
   EXPECT_EQ(screen.cursor_column(), 1);
   screen.move_cursor(13, 53);
-  screen.write_number_line(7);
+  screen.write_line(number_form(7));
   EXPECT_EQ(screen.text_at(13, 53, 4), " 7  ");
   EXPECT_EQ(screen.cursor_row(), 14);
   EXPECT_EQ(screen.cursor_column(), 1);
