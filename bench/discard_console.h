@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "frame/console.h"
+#include "console/console.h"
 
 namespace hgbell::bench {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/bench_files.h"
-#include "frame/file_system.h"
-#include "frame/item_reader.h"
+#include "files/file_system.h"
+#include "files/item_reader.h"
 
 namespace hgbell::bench {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "frame/file_system.h"
-#include "frame/line_writer.h"
-#include "frame/output_file.h"
+#include "files/file_system.h"
+#include "files/line_writer.h"
+#include "files/output_file.h"
 
 namespace hgbell::bench {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/bench_files.h"
-#include "frame/clock.h"
+#include "files/clock.h"
 #include "scan/today_date.h"
 #include "scan/user_record.h"
 #include "tools/short_date.h"

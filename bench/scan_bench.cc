@@ -8,8 +8,8 @@
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
 #include "config/configuration.h"
-#include "frame/clock.h"
-#include "frame/file_system.h"
+#include "files/clock.h"
+#include "files/file_system.h"
 #include "scan/callers_scan.h"
 #include "scan/work_files.h"
 

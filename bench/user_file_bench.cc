@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "bench/bench_files.h"
-#include "frame/file_system.h"
+#include "files/file_system.h"
 #include "scan/user_file.h"
 
 namespace hgbell::bench {

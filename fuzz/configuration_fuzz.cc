@@ -11,9 +11,9 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "frame/line_writer.h"
-#include "frame/output_file.h"
-#include "frame/run_error.h"
+#include "files/line_writer.h"
+#include "files/output_file.h"
+#include "files/run_error.h"
 #include "memory_file_system.h"
 
 namespace {

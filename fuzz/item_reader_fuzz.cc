@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/item_reader.h"
-#include "frame/run_error.h"
+#include "files/item_reader.h"
+#include "files/run_error.h"
 #include "memory_file_system.h"
 
 namespace {

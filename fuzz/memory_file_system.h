@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/file_system.h"
+#include "files/file_system.h"
 
 namespace hgbell::fuzzing {
 

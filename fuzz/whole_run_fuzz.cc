@@ -31,11 +31,11 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "frame/clock.h"
-#include "frame/file_system.h"
-#include "frame/program.h"
-#include "frame/run_error.h"
-#include "frame/screen_model.h"
+#include "files/clock.h"
+#include "files/file_system.h"
+#include "app/program.h"
+#include "files/run_error.h"
+#include "support/screen_model.h"
 #include "support/bulletin_shape.h"
 
 namespace {

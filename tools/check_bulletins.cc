@@ -10,8 +10,8 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "frame/file_system.h"
-#include "frame/run_error.h"
+#include "files/file_system.h"
+#include "files/run_error.h"
 #include "support/bulletin_shape.h"
 
 namespace {

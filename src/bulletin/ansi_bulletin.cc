@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bulletin/bulletin_texts.h"
-#include "frame/line_writer.h"
+#include "files/line_writer.h"
 #include "listing/row_test.h"
 
 namespace hgbell {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "config/configuration.h"
-#include "frame/output_file.h"
+#include "files/output_file.h"
 #include "listing/listing_order.h"
 
 namespace hgbell {

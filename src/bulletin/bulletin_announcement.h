@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/console.h"
+#include "console/console.h"
 
 namespace hgbell {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "config/configuration.h"
-#include "frame/file_system.h"
+#include "files/file_system.h"
 #include "listing/listing_order.h"
 
 namespace hgbell {

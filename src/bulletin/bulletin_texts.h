@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/product.h"
+#include "files/product.h"
 
 namespace hgbell::bulletin_texts {
 

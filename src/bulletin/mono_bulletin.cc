@@ -1,7 +1,7 @@
 #include "bulletin/mono_bulletin.h"
 
 #include "bulletin/bulletin_texts.h"
-#include "frame/line_writer.h"
+#include "files/line_writer.h"
 #include "listing/row_test.h"
 
 namespace hgbell {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "frame/run_error.h"
+#include "files/run_error.h"
 
 namespace hgbell {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/configuration.h"
-#include "frame/file_system.h"
+#include "files/file_system.h"
 
 namespace hgbell {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/item_reader.h"
+#include "files/item_reader.h"
 
 namespace hgbell {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "config/configuration.h"
-#include "frame/atomic_file.h"
-#include "frame/line_writer.h"
-#include "frame/run_error.h"
+#include "files/atomic_file.h"
+#include "files/line_writer.h"
+#include "files/run_error.h"
 
 namespace hgbell {
 

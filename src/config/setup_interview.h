@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/console.h"
-#include "frame/file_system.h"
+#include "console/console.h"
+#include "files/file_system.h"
 
 namespace hgbell {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "frame/fixed_width.h"
-#include "frame/item_reader.h"
+#include "files/fixed_width.h"
+#include "files/item_reader.h"
 #include "scan/work_files.h"
 
 namespace hgbell {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "frame/run_context.h"
+#include "console/run_context.h"
 
 namespace hgbell {
 

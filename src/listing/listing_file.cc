@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "frame/fixed_width.h"
-#include "frame/line_writer.h"
-#include "frame/output_file.h"
+#include "files/fixed_width.h"
+#include "files/line_writer.h"
+#include "files/output_file.h"
 #include "listing/row_test.h"
 #include "scan/work_files.h"
 

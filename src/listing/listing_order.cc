@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "frame/fixed_width.h"
-#include "frame/item_reader.h"
-#include "frame/line_writer.h"
-#include "frame/output_file.h"
+#include "files/fixed_width.h"
+#include "files/item_reader.h"
+#include "files/line_writer.h"
+#include "files/output_file.h"
 #include "scan/work_files.h"
 
 namespace hgbell {

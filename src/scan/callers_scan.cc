@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "frame/line_writer.h"
-#include "frame/number_form.h"
-#include "frame/output_file.h"
+#include "files/line_writer.h"
+#include "files/number_form.h"
+#include "files/output_file.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
 #include "scan/work_files.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "frame/run_context.h"
+#include "console/run_context.h"
 
 namespace hgbell {
 

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "frame/clock.h"
+#include "files/clock.h"
 
 namespace hgbell {
 

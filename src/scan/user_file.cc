@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "frame/run_error.h"
+#include "files/run_error.h"
 
 namespace hgbell {
 

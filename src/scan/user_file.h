@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "frame/file_system.h"
+#include "files/file_system.h"
 #include "scan/user_record.h"
 
 namespace hgbell {

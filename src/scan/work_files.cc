@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "frame/run_error.h"
+#include "files/run_error.h"
 
 namespace hgbell::work_files {
 

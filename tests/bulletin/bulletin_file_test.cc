@@ -13,8 +13,8 @@
 #include "bulletin/mono_bulletin.h"
 #include "bulletin/user_file_guard.h"
 #include "bulletin/bulletin_writing.h"
-#include "frame/run_error.h"
-#include "frame/screen_model.h"
+#include "files/run_error.h"
+#include "support/screen_model.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 

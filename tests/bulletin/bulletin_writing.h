@@ -4,7 +4,7 @@
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
-#include "frame/atomic_file.h"
+#include "files/atomic_file.h"
 
 namespace hgbell::testing {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "frame/run_error.h"
+#include "files/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -7,8 +7,8 @@
 
 #include "config/configuration.h"
 #include "config/setup_interview.h"
-#include "frame/run_error.h"
-#include "frame/screen_model.h"
+#include "files/run_error.h"
+#include "support/screen_model.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "config/setup_interview.h"
-#include "frame/program.h"
-#include "frame/run_error.h"
-#include "frame/screen_model.h"
+#include "app/program.h"
+#include "files/run_error.h"
+#include "support/screen_model.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

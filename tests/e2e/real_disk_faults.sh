@@ -6,7 +6,7 @@
 # Each case: the error screen, status 1, the earlier bulletins and
 # configuration byte for byte, no temporary file. Where mounting is not
 # allowed the script says so and passes; the same failures are injected
-# through the file-system seam by the unit tests (tests/frame/run_faults_test.cc).
+# through the file-system seam by the unit tests (tests/app/run_faults_test.cc).
 source "$(dirname "$0")/support/reliability.bash"
 script=$(realpath "$0")
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/clock.h"
-#include "frame/run_error.h"
-#include "frame/screen_model.h"
+#include "files/clock.h"
+#include "files/run_error.h"
+#include "support/screen_model.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/run_error.h"
-#include "frame/screen_model.h"
+#include "files/run_error.h"
+#include "support/screen_model.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "support/faulty_file_system.h"

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <vector>
 
-#include "frame/clock.h"
+#include "files/clock.h"
 
 namespace hgbell::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/run_error.h"
+#include "files/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

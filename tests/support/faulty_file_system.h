@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "frame/file_system.h"
+#include "files/file_system.h"
 
 namespace hgbell::testing {
 

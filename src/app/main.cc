@@ -1,0 +1,23 @@
+#include <unistd.h>
+
+#include <memory>
+
+#include "files/clock.h"
+#include "files/file_system.h"
+#include "console/plain_console.h"
+#include "app/mode_choice.h"
+#include "app/program.h"
+#include "console/terminal_console.h"
+
+int main(int argc, char** argv) {
+  using namespace hgbell;
+  // Decided once: a terminal gets the full screen, anything else plain lines.
+  std::unique_ptr<Console> console;
+  if (::isatty(STDOUT_FILENO)) {
+    console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  } else {
+    console = std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  }
+  RunContext context{*console, system_file_system(), system_clock()};
+  return run_program(command_tail(argc, argv), context);
+}

@@ -1,0 +1,33 @@
+#include "app/program.h"
+
+#include "config/setup_interview.h"
+#include "app/error_screen.h"
+#include "app/mode_choice.h"
+#include "app/run_sequence.h"
+
+namespace hgbell {
+
+int run_program(std::string_view tail, RunContext& context) {
+  int status = kExitSuccess;
+  try {
+    try {
+      context.console.clear_screen();
+      if (choose_mode(tail) == Mode::kSetup) {
+        run_setup_interview(context.console, context.files);
+      } else {
+        run_mode(context);
+      }
+    } catch (const RunError& error) {
+      show_error_screen(context.console, error);
+      status = kExitError;
+    }
+  } catch (const BreakRequest&) {
+    status = kExitSuccess;  // the user's own choice, not an error
+  } catch (const RunError&) {
+    status = kExitError;  // the error screen itself failed: the terminal is gone
+  }
+  context.console.finish();
+  return status;
+}
+
+}  // namespace hgbell

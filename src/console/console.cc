@@ -1,0 +1,30 @@
+#include "console/console.h"
+
+#include "files/run_error.h"
+
+namespace hgbell {
+
+void Console::set_colour(int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 7) {
+    throw RunError("cannot set colour " + std::to_string(foreground) + " on " + std::to_string(background),
+                   "illegal function call");
+  }
+  apply_colour(foreground, background);
+}
+
+void Console::move_cursor(int row, int column) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) {
+    throw RunError("cannot move cursor to row " + std::to_string(row) + ", column " + std::to_string(column),
+                   "illegal function call");
+  }
+  apply_cursor(row, column);
+}
+
+void Console::write_line_at(int row, int column, int foreground, std::string_view text) {
+  set_colour(foreground, 0);
+  move_cursor(row, column);
+  write_line(text);
+}
+
+
+}  // namespace hgbell

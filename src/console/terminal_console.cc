@@ -1,0 +1,190 @@
+#include "console/terminal_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "console/line_editor.h"
+#include "files/run_error.h"
+#include "console/terminal_session.h"
+
+namespace hgbell {
+
+namespace {
+
+// PC palette order (black, blue, green, cyan, red, magenta, brown, grey)
+// to ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw RunError::from_errno("cannot write to the terminal", n < 0 ? errno : EIO);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd)
+    : input_fd_(input_fd), output_fd_(output_fd), error_fd_(error_fd), keyboard_(::isatty(input_fd) != 0),
+      redirected_(input_fd) {
+  terminal_session::start(input_fd, output_fd, true);
+  emit("\x1b[?25l");  // the cursor stays hidden except while a line is typed
+  apply_colour(7, 0);
+}
+
+TerminalConsole::~TerminalConsole() {
+  if (!finished_) {
+    try {
+      finish();
+    } catch (const RunError&) {
+      terminal_session::restore();  // the terminal is gone; nothing to show
+    }
+  }
+}
+
+void TerminalConsole::flush() {
+  if (pending_.empty()) return;
+  std::string bytes;
+  bytes.swap(pending_);
+  write_all(output_fd_, bytes);
+}
+
+void TerminalConsole::clear_screen() {
+  emit("\x1b[2J\x1b[H");
+  row_ = 1;
+  column_ = 1;
+  lowest_row_ = 0;
+  terminal_session::set_prompt_row(1);
+  flush();
+}
+
+void TerminalConsole::apply_colour(int foreground, int background) {
+  std::string sequence = "\x1b[0;";
+  if (foreground >= 16) sequence += "5;";
+  int colour = foreground & 15;
+  sequence += std::to_string(colour >= 8 ? 90 + kAnsiColour[colour - 8] : 30 + kAnsiColour[colour]);
+  sequence += ";" + std::to_string(40 + kAnsiColour[background]) + "m";
+  emit(sequence);
+  background_ = background;
+}
+
+void TerminalConsole::apply_cursor(int row, int column) {
+  row_ = row;
+  column_ = column;
+  emit("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+void TerminalConsole::write_line(std::string_view text) {
+  emit(text);
+  // Where the text ends, counting the wrap after column 80.
+  int last_row = row_ + static_cast<int>((column_ - 1 + static_cast<int>(text.size()) - 1) / kColumns);
+  if (text.empty()) last_row = row_;
+  if (last_row > lowest_row_) {
+    lowest_row_ = last_row;
+    terminal_session::set_prompt_row(lowest_row_ + 1);
+  }
+  row_ = last_row + 1;
+  column_ = 1;
+  flush();
+}
+
+std::string TerminalConsole::read_line() {
+  if (!keyboard_) {
+    flush();
+    return redirected_.read_line();
+  }
+  emit("\x1b[?25h");
+  flush();
+  std::string line = edit_line();
+  emit("\x1b[?25l");
+  flush();
+  return line;
+}
+
+std::string TerminalConsole::edit_line() {
+  LineEditor editor(column_);
+  int input_row = row_;
+  // Keeps the console's idea of the cursor and of the rows in use in step
+  // with what the echo did, also when Ctrl-C ends the input.
+  auto follow_echo = [&] {
+    row_ = input_row + editor.screen_row_offset();
+    column_ = editor.screen_column();
+    int lowest = input_row + editor.lowest_row_offset();
+    if (editor.lowest_row_offset() >= 0 && lowest > lowest_row_) {
+      lowest_row_ = lowest;
+      terminal_session::set_prompt_row(lowest_row_ + 1);
+    }
+  };
+  terminal_session::enter_raw();
+  struct RawGuard {
+    ~RawGuard() { terminal_session::leave_raw(); }
+  } guard;
+  for (;;) {
+    if (editor.in_sequence()) {
+      // The bytes of one key's sequence come together; a lone Escape is
+      // followed by nothing.
+      pollfd wait{input_fd_, POLLIN, 0};
+      int ready = ::poll(&wait, 1, static_cast<int>(kEscapeWait.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        emit(editor.idle().echo);
+        flush();
+        continue;
+      }
+    }
+    unsigned char byte;
+    ssize_t n = ::read(input_fd_, &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw RunError::from_errno("cannot read keyboard", errno);
+    if (n == 0) throw RunError("cannot read keyboard", "input past end of file");
+    LineEditor::Step step = editor.feed(byte);
+    emit(step.echo);
+    follow_echo();
+    flush();
+    if (step.outcome == LineEditor::Outcome::kDone) return editor.text();
+    if (step.outcome == LineEditor::Outcome::kBreak) throw BreakRequest{};
+  }
+}
+
+void TerminalConsole::pause(std::chrono::milliseconds limit) {
+  flush();
+  if (!keyboard_) {
+    std::this_thread::sleep_for(limit);
+    return;
+  }
+  terminal_session::enter_raw();
+  struct RawGuard {
+    ~RawGuard() { terminal_session::leave_raw(); }
+  } guard;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd wait{input_fd_, POLLIN, 0};
+    int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    char key[64];
+    (void)::read(input_fd_, key, sizeof key);  // the key only ends the wait
+    return;
+  }
+}
+
+void TerminalConsole::report_cause(const RunError& error) { cause_ = error.what(); }
+
+void TerminalConsole::finish() {
+  finished_ = true;
+  flush();
+  // Puts the cursor below the last line written, resets the attributes,
+  // shows the cursor and gives the terminal its settings back.
+  terminal_session::restore();
+  if (cause_) write_all(error_fd_, "hgbell: " + *cause_ + "\n");
+}
+
+}  // namespace hgbell

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "console/redirected_input.h"
+
+namespace hgbell {
+
+/// The console on a real terminal: ANSI (ECMA-48) sequences for clearing,
+/// colour and cursor placement, text written as bytes. The terminal is put
+/// back as it was on every way out (see terminal_session).
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole(int input_fd, int output_fd, int error_fd);
+  ~TerminalConsole() override;
+
+  void clear_screen() override;
+  void write_line(std::string_view text) override;
+  std::string read_line() override;
+  /// A keyboard can type a refused answer again; redirected input cannot.
+  bool can_retype() const override { return keyboard_; }
+  void pause(std::chrono::milliseconds limit) override;
+  std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(50); }
+  void report_cause(const RunError& error) override;
+  void finish() override;
+
+ protected:
+  void apply_colour(int foreground, int background) override;
+  void apply_cursor(int row, int column) override;
+
+ private:
+  void emit(std::string_view bytes) { pending_.append(bytes); }
+  void flush();
+  std::string edit_line();
+
+  /// How long the bytes after an Escape may take to arrive before it counts
+  /// as the Escape key alone.
+  static constexpr std::chrono::milliseconds kEscapeWait{100};
+
+  int input_fd_;
+  int output_fd_;
+  int error_fd_;
+  bool keyboard_;  // standard input is a terminal too
+  RedirectedInput redirected_;
+  std::string pending_;
+  int row_ = 1;
+  int column_ = 1;
+  int lowest_row_ = 0;  // the lowest row written since the last clear
+  int background_ = 0;
+  std::optional<std::string> cause_;
+  bool finished_ = false;
+};
+
+}  // namespace hgbell

@@ -1,0 +1,126 @@
+#include "console/terminal_session.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "files/pending_files.h"
+
+namespace hgbell::terminal_session {
+
+namespace {
+
+int input_fd = -1;
+int output_fd = -1;
+bool screen = false;
+bool have_saved = false;
+termios saved{};
+termios raw{};
+std::atomic<bool> raw_active{false};
+std::atomic<bool> restored{false};
+
+// The restoring sequence is formatted ahead of time, since a signal handler
+// may only write bytes that already exist. Two buffers, switched atomically.
+char restore_text[2][48];
+std::atomic<int> restore_index{0};
+std::atomic<int> restore_length[2];
+
+void write_all(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, bytes, length);
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void put_back() {
+  if (restored.exchange(true)) return;
+  if (screen) {
+    int index = restore_index.load();
+    write_all(output_fd, restore_text[index], static_cast<std::size_t>(restore_length[index].load()));
+  }
+  if (have_saved) ::tcsetattr(input_fd, TCSADRAIN, &saved);
+  raw_active.store(false);
+}
+
+void on_fatal_signal(int number) {
+  int saved_errno = errno;
+  pending_files::remove_all();
+  put_back();
+  if (screen) write_all(output_fd, "\r\n", 2);
+  errno = saved_errno;
+  ::signal(number, SIG_DFL);
+  ::raise(number);
+}
+
+void on_continue(int) {
+  int saved_errno = errno;
+  if (raw_active.load() && have_saved) ::tcsetattr(input_fd, TCSADRAIN, &raw);
+  errno = saved_errno;
+}
+
+void install(int number, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+void set_prompt_row(int row) {
+  int next = 1 - restore_index.load();
+  int length;
+  if (row > 25) {
+    length = std::snprintf(restore_text[next], sizeof restore_text[next], "\x1b[0m\x1b[?25h\r\n");
+  } else {
+    length = std::snprintf(restore_text[next], sizeof restore_text[next], "\x1b[%d;1H\x1b[0m\x1b[?25h", row);
+  }
+  restore_length[next].store(length);
+  restore_index.store(next);
+}
+
+void start(int in_fd, int out_fd, bool screen_output) {
+  input_fd = in_fd;
+  output_fd = out_fd;
+  screen = screen_output;
+  restored.store(false);
+  set_prompt_row(1);
+  if (::isatty(input_fd) && ::tcgetattr(input_fd, &saved) == 0) {
+    have_saved = true;
+    raw = saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+  }
+  install(SIGINT, on_fatal_signal);
+  install(SIGTERM, on_fatal_signal);
+  install(SIGHUP, on_fatal_signal);
+  install(SIGQUIT, on_fatal_signal);
+  install(SIGCONT, on_continue);
+}
+
+void enter_raw() {
+  if (!have_saved) return;
+  raw_active.store(true);
+  ::tcsetattr(input_fd, TCSADRAIN, &raw);
+}
+
+void leave_raw() {
+  if (!have_saved) return;
+  raw_active.store(false);
+  ::tcsetattr(input_fd, TCSADRAIN, &saved);
+}
+
+void restore() { put_back(); }
+
+}  // namespace hgbell::terminal_session

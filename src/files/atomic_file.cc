@@ -1,0 +1,120 @@
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "files/pending_files.h"
+#include "files/run_error.h"
+
+namespace hgbell {
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string base_name_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (files.lstat(current, &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target;
+    if (files.readlink(current, &target) < 0) return current;
+    if (!target.empty() && target[0] != '/') {
+      std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+    }
+    current = target;
+  }
+  return current;  // a loop: the open below reports it
+}
+
+AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string label)
+    : files_(files), label_(label.empty() ? path : std::move(label)) {
+  if (path.empty()) throw RunError("cannot create " + label_, "empty file name");
+  target_ = resolve_links(files_, path);
+
+  struct stat existing;
+  bool exists = files_.stat(target_, &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) throw RunError("cannot create " + label_, "Is a directory");
+  // Renaming over a device, FIFO or socket would replace the node itself
+  // (/dev/null turned into a bulletin); only regular files are replaced.
+  if (exists && !S_ISREG(existing.st_mode)) throw RunError("cannot create " + label_, "not a regular file");
+
+  std::random_device seed;
+  std::mt19937 random(seed());
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary_ = directory_of(target_) + "/." + base_name_of(target_) + ".hgbell-" +
+                 std::to_string(random() % 1000000);
+    fd = files_.open(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) throw RunError::from_errno("cannot create " + label_, errno);
+  pending_slot_ = pending_files::add(temporary_.c_str());
+  out_ = std::make_unique<OutputFile>(files_, fd, label_);
+  if (exists && files_.fchmod(fd, existing.st_mode & 07777) != 0) {
+    int error = errno;
+    discard();
+    throw RunError::from_errno("cannot create " + label_, error);
+  }
+}
+
+AtomicFile::~AtomicFile() {
+  if (!committed_) discard();
+}
+
+void AtomicFile::discard() {
+  out_.reset();  // closes the temporary file, which is removed next
+  if (!temporary_.empty()) files_.unlink(temporary_);
+  pending_files::remove(pending_slot_);
+  pending_slot_ = -1;
+  temporary_.clear();
+}
+
+void AtomicFile::prepare() {
+  if (prepared_) return;
+  try {
+    out_->sync();
+    out_->close();
+  } catch (const RunError&) {
+    discard();
+    throw;
+  }
+  prepared_ = true;
+}
+
+void AtomicFile::commit() {
+  prepare();
+  if (files_.rename(temporary_, target_) != 0) {
+    int error = errno;
+    discard();
+    throw RunError::from_errno("cannot replace " + label_, error);
+  }
+  committed_ = true;
+  pending_files::remove(pending_slot_);
+  pending_slot_ = -1;
+  // Make the rename itself durable; a directory that cannot be synced is no
+  // reason to fail a replacement that has already happened.
+  int dir = files_.open(directory_of(target_), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    files_.fsync(dir);
+    files_.close(dir);
+  }
+}
+
+}  // namespace hgbell

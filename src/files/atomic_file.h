@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "files/file_system.h"
+#include "files/output_file.h"
+
+namespace hgbell {
+
+/// Replaces a file only once its new contents are complete: writes go to a
+/// temporary file in the target's directory, and commit() flushes it to the
+/// disk and renames it over the target. A symbolic link at the target has
+/// the file it points to replaced; an existing file keeps its permission
+/// bits. Without commit() the temporary file is removed and the target stays
+/// as it was.
+class AtomicFile {
+ public:
+  AtomicFile(FileSystem& files, const std::string& path, std::string label = {});
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  OutputFile& out() { return *out_; }
+  /// Flushes the new contents to the disk and closes the temporary file,
+  /// without replacing the target yet: lets two files be made ready before
+  /// either replaces its target.
+  void prepare();
+  /// Replaces the target (after prepare(), if not called yet).
+  void commit();
+
+
+ private:
+  /// The file a path finally names, following symbolic links.
+  static std::string resolve_links(FileSystem& files, const std::string& path);
+  void discard();
+
+  FileSystem& files_;
+  std::string label_;
+  std::string target_;
+  std::string temporary_;
+  int pending_slot_ = -1;
+  std::unique_ptr<OutputFile> out_;
+  bool prepared_ = false;
+  bool committed_ = false;
+};
+
+}  // namespace hgbell

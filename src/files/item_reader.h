@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "files/file_system.h"
+
+namespace hgbell {
+
+/// Reads a quoted-item text file (the configuration file and the work files)
+/// item by item or line by line. The file ends at its physical end or at the
+/// first byte 26, whichever comes first; nothing after a byte 26 is read.
+/// Reading past the end throws RunError ("input past end of file").
+class ItemReader {
+ public:
+  /// Opens `path` for reading; `label` names the file in error messages.
+  ItemReader(FileSystem& files, const std::string& path, std::string label = {});
+  ~ItemReader();
+  ItemReader(const ItemReader&) = delete;
+  ItemReader& operator=(const ItemReader&) = delete;
+
+  /// The next item: a quoted value (which may run over line ends) or an
+  /// unquoted value up to a comma or CR, trimmed.
+  std::string read_item();
+  /// The next line up to its CR, blanks, commas and quotes kept.
+  std::string read_whole_line();
+  /// True when no byte remains before the end of the file.
+  bool at_end();
+
+ private:
+  static constexpr int kEnd = -1;
+  int peek();
+  void advance() { ++position_; }
+  bool fill();
+  [[noreturn]] void past_end() const;
+  /// Consumes a CR and an LF directly after it, if a CR comes next.
+  void end_line();
+  /// Consumes the comma or the line end that ends an item.
+  void end_item();
+
+  FileSystem& files_;
+  std::string label_;
+  int fd_ = -1;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
+  bool physical_end_ = false;
+  bool stopped_ = false;  // a byte 26 was seen
+};
+
+}  // namespace hgbell

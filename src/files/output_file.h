@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "files/file_system.h"
+
+namespace hgbell {
+
+/// A file opened for writing through large blocks. Every failure (open,
+/// write, close) throws RunError naming the file.
+class OutputFile {
+ public:
+  enum class Mode { kCreate, kAppend };
+
+  /// Opens `path` anew (an existing file is emptied) or for appending (a
+  /// missing file is created). `label` names the file in error messages.
+  OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {});
+  /// Takes over an already open descriptor.
+  OutputFile(FileSystem& files, int fd, std::string label);
+  /// Closes the file if close() was not called; errors are not reported here,
+  /// since this only runs when an error is already on its way.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void write(std::string_view bytes) {
+    // Inline for the short lines that make up most writes.
+    if (bytes.size() < kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      return;
+    }
+    write_through(bytes);
+  }
+  void put(char byte) {
+    if (used_ == kBufferSize) flush();
+    buffer_[used_++] = byte;
+  }
+  /// Hands everything written so far to the system.
+  void flush();
+  /// Flushes the data to the disk itself.
+  void sync();
+  /// Flushes and closes, reporting any failure.
+  void close();
+
+  int fd() const { return fd_; }
+  const std::string& label() const { return label_; }
+
+ private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  /// write() for what does not fit in the buffer's free space.
+  void write_through(std::string_view bytes);
+
+  FileSystem& files_;
+  std::string label_;
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace hgbell

@@ -1,0 +1,38 @@
+#include "files/pending_files.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace hgbell::pending_files {
+
+namespace {
+constexpr int kSlots = 8;
+constexpr int kPathMax = 4096;
+char paths[kSlots][kPathMax];
+std::atomic<bool> used[kSlots];
+}  // namespace
+
+int add(const char* path) {
+  if (std::strlen(path) >= kPathMax) return -1;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (used[slot].load()) continue;
+    std::strcpy(paths[slot], path);
+    used[slot].store(true);
+    return slot;
+  }
+  return -1;
+}
+
+void remove(int slot) {
+  if (slot >= 0 && slot < kSlots) used[slot].store(false);
+}
+
+void remove_all() {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (used[slot].exchange(false)) ::unlink(paths[slot]);
+  }
+}
+
+}  // namespace hgbell::pending_files

@@ -1,0 +1,42 @@
+#include "app/mode_choice.h"
+
+#include <gtest/gtest.h>
+
+namespace hgbell {
+namespace {
+
+TEST(ModeChoice, OnlyTheWordSetupInAnyCaseChoosesSetup) {
+  struct Case {
+    const char* tail;
+    Mode mode;
+  } cases[] = {
+      {"setup", Mode::kSetup},      {"Setup", Mode::kSetup},      {"SETUP", Mode::kSetup},
+      {" setup", Mode::kSetup},     {"   sEtUp", Mode::kSetup},   {"SeTuP", Mode::kSetup},
+      {"", Mode::kRun},             {"setup ", Mode::kRun},       {"setupx", Mode::kRun},
+      {"setup now", Mode::kRun},    {"/setup", Mode::kRun},       {"/?", Mode::kRun},
+      {"\tsetup", Mode::kRun},      {"setup\t", Mode::kRun},      {"   ", Mode::kRun},
+      {"set up", Mode::kRun},
+  };
+  for (const Case& c : cases) EXPECT_EQ(choose_mode(c.tail), c.mode) << '"' << c.tail << '"';
+}
+
+TEST(ModeChoice, TailEndsAtCarriageReturnOrNul) {
+  EXPECT_EQ(choose_mode(std::string_view("setup\rjunk")), Mode::kSetup);
+  EXPECT_EQ(choose_mode(std::string_view("setup\0junk", 10)), Mode::kSetup);
+}
+
+TEST(ModeChoice, CommandTailJoinsArgumentsWithSingleBlanks) {
+  const char* none[] = {"hgbell"};
+  const char* quoted[] = {"hgbell", " setup"};
+  const char* two[] = {"hgbell", "setup", "x"};
+  const char* empty[] = {"hgbell", "setup", ""};
+  EXPECT_EQ(command_tail(1, none), "");
+  EXPECT_EQ(choose_mode(command_tail(2, quoted)), Mode::kSetup);
+  EXPECT_EQ(command_tail(3, two), "setup x");
+  EXPECT_EQ(choose_mode(command_tail(3, two)), Mode::kRun);
+  EXPECT_EQ(command_tail(3, empty), "setup ");
+  EXPECT_EQ(choose_mode(command_tail(3, empty)), Mode::kRun);
+}
+
+}  // namespace
+}  // namespace hgbell

@@ -1,0 +1,84 @@
+#include "console/plain_console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "files/number_form.h"
+#include "files/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+/// Runs `draw` on a plain console whose output goes to files, and returns
+/// what it wrote to standard output and standard error.
+template <typename Draw>
+std::pair<std::string, std::string> plain_output(Draw draw, const std::string& input = "") {
+  testing::TempDir dir;
+  dir.write_file("in", input);
+  int in = ::open("in", O_RDONLY);
+  int out = ::open("out", O_WRONLY | O_CREAT, 0644);
+  int err = ::open("err", O_WRONLY | O_CREAT, 0644);
+  {
+    PlainConsole console(in, out, err);
+    draw(console);
+    console.finish();
+  }
+  ::close(in);
+  ::close(out);
+  ::close(err);
+  return {dir.read_file("out"), dir.read_file("err")};
+}
+
+TEST(PlainConsole, EachRowBecomesOneTrimmedLineWithoutEscapes) {
+  auto [out, err] = plain_output([](Console& console) {
+    console.set_colour(14, 0);
+    console.move_cursor(1, 26);
+    console.write_line("Title");
+    console.move_cursor(13, 29);
+    console.set_colour(3, 0);
+    console.write_line("Different Callers Today: ");
+    console.move_cursor(13, 53);
+    console.set_colour(15, 0);
+    console.write_line(number_form(12));
+    console.move_cursor(13, 29);
+    console.write_line("again");
+  });
+  EXPECT_EQ(out, "Title\nDifferent Callers Today: 12\nagain\n");
+  EXPECT_EQ(err, "");
+}
+
+TEST(PlainConsole, ReportsTheCauseOnStandardError) {
+  auto [out, err] = plain_output([](Console& console) {
+    console.clear_screen();
+    console.move_cursor(13, 18);
+    console.write_line("ERROR:");
+    console.move_cursor(13, 25);
+    console.write_line("Please check HGBELL.CFG file for errors.");
+    console.report_cause(RunError("cannot open hgbell.cfg", "No such file or directory"));
+  });
+  EXPECT_EQ(out, "ERROR: Please check HGBELL.CFG file for errors.\n");
+  EXPECT_EQ(err, "hgbell: cannot open hgbell.cfg: No such file or directory\n");
+}
+
+TEST(PlainConsole, ReadsRedirectedLines) {
+  std::vector<std::string> lines;
+  bool ended = false;
+  plain_output(
+      [&](Console& console) {
+        for (int i = 0; i < 4; ++i) lines.push_back(console.read_line());
+        try {
+          console.read_line();
+        } catch (const RunError& error) {
+          ended = error.reason() == "input past end of file";
+        }
+      },
+      "one\r\n two \n\ta\tb\n" + std::string(300, 'x'));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", " two ", "        a       b", std::string(255, 'x')}));
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace hgbell

@@ -1,0 +1,104 @@
+#include "files/atomic_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "files/run_error.h"
+#include "support/faulty_file_system.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+/// Names in the directory other than the ones given: temporary leftovers.
+std::vector<std::string> other_files(const testing::TempDir& dir, std::set<std::string> known) {
+  std::vector<std::string> others;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    if (!known.count(name)) others.push_back(name);
+  }
+  return others;
+}
+
+void write_through(FileSystem& files, const std::string& path, const std::string& bytes) {
+  AtomicFile file(files, path);
+  file.out().write(bytes);
+  file.commit();
+}
+
+TEST(AtomicFile, ReplacesTheTargetWholeAndKeepsItsPermissions) {
+  testing::TempDir dir;
+  dir.write_file("b.bbs", "an older, much longer bulletin\r\n");
+  ASSERT_EQ(::chmod("b.bbs", 0640), 0);
+  write_through(system_file_system(), "b.bbs", "new\r\n");
+  EXPECT_EQ(dir.read_file("b.bbs"), "new\r\n");
+  struct stat info;
+  ASSERT_EQ(::stat("b.bbs", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_TRUE(other_files(dir, {"b.bbs"}).empty());
+}
+
+TEST(AtomicFile, ALinkHasTheFileItPointsToReplaced) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("display");
+  dir.write_file("display/real.bbs", "old\r\n");
+  ASSERT_EQ(::symlink("display/real.bbs", "link.bbs"), 0);
+  write_through(system_file_system(), "link.bbs", "new\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("link.bbs"));
+  EXPECT_EQ(dir.read_file("display/real.bbs"), "new\r\n");
+}
+
+TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {
+  struct Case {
+    const char* name;
+    void (*arrange)(testing::FaultyFileSystem&);
+  } cases[] = {
+      {"disk full at once", [](testing::FaultyFileSystem& fs) { fs.fail_writes(".hgbell-", 0); }},
+      {"disk full midway", [](testing::FaultyFileSystem& fs) { fs.fail_writes(".hgbell-", 100); }},
+      {"rename refused", [](testing::FaultyFileSystem& fs) { fs.fail_renames(); }},
+      {"cannot create", [](testing::FaultyFileSystem& fs) { fs.fail_opens(".hgbell-"); }},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    dir.write_file("b.bbs", "previous bulletin\r\n");
+    testing::FaultyFileSystem files;
+    c.arrange(files);
+    EXPECT_THROW(write_through(files, "b.bbs", std::string(200000, 'x')), RunError) << c.name;
+    EXPECT_EQ(dir.read_file("b.bbs"), "previous bulletin\r\n") << c.name;
+    EXPECT_TRUE(other_files(dir, {"b.bbs"}).empty()) << c.name;
+  }
+}
+
+TEST(AtomicFile, WithoutCommitNothingChanges) {
+  testing::TempDir dir;
+  dir.write_file("b.bbs", "keep\r\n");
+  {
+    AtomicFile file(system_file_system(), "b.bbs");
+    file.out().write("half");
+  }
+  EXPECT_EQ(dir.read_file("b.bbs"), "keep\r\n");
+  EXPECT_TRUE(other_files(dir, {"b.bbs"}).empty());
+}
+
+TEST(AtomicFile, BadTargetsAreErrors) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("adir");
+  EXPECT_THROW(AtomicFile(system_file_system(), ""), RunError);
+  EXPECT_THROW(AtomicFile(system_file_system(), "missing/b.bbs"), RunError);
+  EXPECT_THROW(AtomicFile(system_file_system(), "adir"), RunError);
+  // A FIFO stands in for every node that is not a regular file (devices need root).
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  EXPECT_THROW(AtomicFile(system_file_system(), "fifo"), RunError);
+  struct stat info;
+  ASSERT_EQ(::lstat("fifo", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
+}
+
+}  // namespace
+}  // namespace hgbell

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace hgbell {
+
+/// A console that draws into 80 x 25 cells of character and colour
+/// attribute, for tests: they assert rows, columns and colours here instead
+/// of reading escape sequences. Typed lines come from a script.
+class ScreenModel : public Console {
+ public:
+  struct Cell {
+    char character = ' ';
+    std::uint8_t attribute = colour_attribute(7, 0);
+  };
+
+  ScreenModel();
+
+  void clear_screen() override;
+  void write_line(std::string_view text) override;
+  std::string read_line() override;
+  bool can_retype() const override { return can_retype_; }
+  void pause(std::chrono::milliseconds limit) override;
+  std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(0); }
+  void report_cause(const RunError& error) override;
+  void finish() override { finished_ = true; }
+
+  /// Lines that read_line returns, in order; an entry of kBreak acts as
+  /// Ctrl-C. When the script runs out, read_line fails as at end of input.
+  void script_input(std::vector<std::string> lines);
+  static inline const std::string kBreak = "\x03";
+  /// Makes the scripted lines act as redirected input (true: a keyboard).
+  void set_can_retype(bool can) { can_retype_ = can; }
+
+  /// Row `row` (1-25) as 80 characters.
+  std::string row_text(int row) const;
+  /// `length` characters from row, column.
+  std::string text_at(int row, int column, std::size_t length) const;
+  std::uint8_t attribute_at(int row, int column) const;
+  /// True when every cell of the screen is a blank.
+  bool blank() const;
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
+  int clear_count() const { return clears_; }
+  const std::vector<std::chrono::milliseconds>& pauses() const { return pauses_; }
+  const std::optional<std::string>& reported_cause() const { return cause_; }
+  bool finished() const { return finished_; }
+
+ protected:
+  void apply_colour(int foreground, int background) override;
+  void apply_cursor(int row, int column) override;
+
+ private:
+  void put(char character);
+  void next_row();
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_;
+  std::uint8_t attribute_ = colour_attribute(7, 0);
+  int background_ = 0;
+  int row_ = 1;
+  int column_ = 1;
+  int clears_ = 0;
+  std::deque<std::string> input_;
+  std::vector<std::chrono::milliseconds> pauses_;
+  std::optional<std::string> cause_;
+  bool finished_ = false;
+  bool can_retype_ = true;
+};
+
+}  // namespace hgbell
