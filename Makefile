@@ -12,13 +12,19 @@ FUZZ_LIMIT ?= -max_total_time=$(FUZZ_SECONDS)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all test test-release test-asan demo bench fuzz docs install package clean
+.PHONY: all lint test test-release test-asan demo bench fuzz docs install package clean
 
 all:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-asan
+test: lint test-release test-asan
+
+# The house format (.clang-format) holds for every C++ file in the tree.
+CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
+lint:
+	@test -n "$(CLANG_FORMAT)" || { echo "clang-format is not installed (Debian package clang-format)"; exit 1; }
+	git ls-files -z '*.cc' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 
 test-release: all
 	cd $(BUILD) && $(CTEST)

@@ -30,13 +30,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/program.h"
 #include "config/configuration.h"
 #include "files/clock.h"
 #include "files/file_system.h"
-#include "app/program.h"
 #include "files/run_error.h"
-#include "support/screen_model.h"
 #include "support/bulletin_shape.h"
+#include "support/screen_model.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ bool plain_name(const std::string& name, bool work_file_allowed) {
   std::string lower = name;
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   if (lower == "hgbell.cfg") return false;
-  return work_file_allowed || !(lower.size() == 12 && lower.compare(0, 4, "hgbw") == 0 && lower.compare(8, 4, ".dat") == 0);
+  return work_file_allowed ||
+         !(lower.size() == 12 && lower.compare(0, 4, "hgbw") == 0 && lower.compare(8, 4, ".dat") == 0);
 }
 
 bool temporary_left() {
@@ -214,7 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   if (status == hgbell::kExitError) {
-    if (screen.text_at(13, 18, 6) != "ERROR:" || screen.text_at(13, 25, 40) != "Please check HGBELL.CFG file for errors.") {
+    if (screen.text_at(13, 18, 6) != "ERROR:" ||
+        screen.text_at(13, 25, 40) != "Please check HGBELL.CFG file for errors.") {
       violation("status 1 without the error screen");
     }
     if (!screen.reported_cause()) violation("status 1 without a cause");

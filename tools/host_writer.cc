@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
   std::vector<unsigned char> now(model.size() + 1);
   const ssize_t got = ::pread(fd, now.data(), now.size(), 0);
   ::close(fd);
-  const bool same = got == static_cast<ssize_t>(model.size()) && std::memcmp(now.data(), model.data(), model.size()) == 0;
+  const bool same =
+      got == static_cast<ssize_t>(model.size()) && std::memcmp(now.data(), model.data(), model.size()) == 0;
   std::printf("appended %ld rewrote %ld records; file %s what was written\n", appended, rewritten,
               same ? "holds exactly" : "DIFFERS from");
   return same ? 0 : 3;

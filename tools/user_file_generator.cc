@@ -26,61 +26,70 @@ constexpr std::size_t kSecurityAt = 160;
 constexpr std::size_t kAliasAt = 200, kAliasWidth = 31;
 
 constexpr std::string_view kFirstNames[] = {
-    "James",  "Mary",    "Robert", "Patricia", "John",    "Jennifer", "Michael", "Linda",   "David",  "Barbara",
-    "William", "Susan",  "Richard", "Jessica", "Joseph",  "Sarah",    "Thomas",  "Karen",   "Charles", "Nancy",
-    "Daniel", "Lisa",    "Matthew", "Betty",   "Anthony", "Sandra",   "Mark",    "Ashley",  "Donald", "Dorothy",
-    "Steven", "Kimberly", "Paul",   "Emily",   "Andrew",  "Donna",    "Joshua",  "Michelle", "Kenneth", "Carol",
-    "Kevin",  "Amanda",  "Brian",   "Melissa", "George",  "Deborah",  "Timothy", "Rebecca", "Ronald", "Laura",
-    "Edward", "Sharon",  "Jason",   "Cynthia", "Jeffrey", "Kathleen", "Ryan",    "Amy",     "Gary",   "Angela",
-    "Wayne",  "Tammy",   "Dale",    "Brenda",  "Curtis",  "Wendy",    "Duane",   "Connie",  "Floyd",  "Rhonda",
+    "James",   "Mary",     "Robert",  "Patricia", "John",    "Jennifer", "Michael", "Linda",    "David",   "Barbara",
+    "William", "Susan",    "Richard", "Jessica",  "Joseph",  "Sarah",    "Thomas",  "Karen",    "Charles", "Nancy",
+    "Daniel",  "Lisa",     "Matthew", "Betty",    "Anthony", "Sandra",   "Mark",    "Ashley",   "Donald",  "Dorothy",
+    "Steven",  "Kimberly", "Paul",    "Emily",    "Andrew",  "Donna",    "Joshua",  "Michelle", "Kenneth", "Carol",
+    "Kevin",   "Amanda",   "Brian",   "Melissa",  "George",  "Deborah",  "Timothy", "Rebecca",  "Ronald",  "Laura",
+    "Edward",  "Sharon",   "Jason",   "Cynthia",  "Jeffrey", "Kathleen", "Ryan",    "Amy",      "Gary",    "Angela",
+    "Wayne",   "Tammy",    "Dale",    "Brenda",   "Curtis",  "Wendy",    "Duane",   "Connie",   "Floyd",   "Rhonda",
 };
 
 constexpr std::string_view kSurnames[] = {
-    "Smith",    "Johnson",  "Williams", "Brown",    "Jones",   "Garcia",    "Miller",  "Davis",    "Rodriguez",
-    "Martinez", "Hernandez", "Lopez",   "Gonzalez", "Wilson",  "Anderson",  "Thomas",  "Taylor",   "Moore",
-    "Jackson",  "Martin",   "Lee",      "Perez",    "Thompson", "White",    "Harris",  "Sanchez",  "Clark",
-    "Ramirez",  "Lewis",    "Robinson", "Walker",   "Young",   "Allen",     "King",    "Wright",   "Scott",
-    "Torres",   "Nguyen",   "Hill",     "Flores",   "Green",   "Adams",     "Nelson",  "Baker",    "Hall",
-    "Rivera",   "Campbell", "Mitchell", "Carter",   "Roberts", "Kowalski",  "O'Brien", "McAllister", "Lindqvist",
-    "Harrowgate", "Pemberton", "Okafor", "Novak",   "Fitzgerald", "Bergstrom", "Delacroix", "Yamamoto", "Schultz",
+    "Smith",     "Johnson",  "Williams",   "Brown",     "Jones",      "Garcia",    "Miller",     "Davis",
+    "Rodriguez", "Martinez", "Hernandez",  "Lopez",     "Gonzalez",   "Wilson",    "Anderson",   "Thomas",
+    "Taylor",    "Moore",    "Jackson",    "Martin",    "Lee",        "Perez",     "Thompson",   "White",
+    "Harris",    "Sanchez",  "Clark",      "Ramirez",   "Lewis",      "Robinson",  "Walker",     "Young",
+    "Allen",     "King",     "Wright",     "Scott",     "Torres",     "Nguyen",    "Hill",       "Flores",
+    "Green",     "Adams",    "Nelson",     "Baker",     "Hall",       "Rivera",    "Campbell",   "Mitchell",
+    "Carter",    "Roberts",  "Kowalski",   "O'Brien",   "McAllister", "Lindqvist", "Harrowgate", "Pemberton",
+    "Okafor",    "Novak",    "Fitzgerald", "Bergstrom", "Delacroix",  "Yamamoto",  "Schultz",
 };
 
 constexpr std::string_view kHandleWords[] = {
-    "Night",  "Dark",   "Silent", "Neon",   "Iron",   "Lone",   "Crystal", "Shadow", "Phantom", "Rogue",
-    "Cyber",  "Turbo",  "Static", "Binary", "Mystic", "Thunder", "Midnight", "Electric", "Frozen", "Rebel",
+    "Night", "Dark",  "Silent", "Neon",   "Iron",   "Lone",    "Crystal",  "Shadow",   "Phantom", "Rogue",
+    "Cyber", "Turbo", "Static", "Binary", "Mystic", "Thunder", "Midnight", "Electric", "Frozen",  "Rebel",
 };
 
 constexpr std::string_view kHandleNouns[] = {
-    "Owl",    "Star",   "Falcon", "Rider",  "Wolf",   "Knight", "Wizard", "Hacker", "Ghost", "Viper",
-    "Byte",   "Modem",  "Pirate", "Ranger", "Raven",  "Dragon", "Samurai", "Nomad", "Phreak", "Sage",
+    "Owl",  "Star",  "Falcon", "Rider",  "Wolf",  "Knight", "Wizard",  "Hacker", "Ghost",  "Viper",
+    "Byte", "Modem", "Pirate", "Ranger", "Raven", "Dragon", "Samurai", "Nomad",  "Phreak", "Sage",
 };
 
 constexpr std::string_view kSingleHandles[] = {
-    "Zero Cool", "Acid Burn", "Captain Crunch", "The Wanderer", "Lord Baud", "Doc Ock", "Sysop Jr",
-    "Blue Box", "The Finn", "Carrier Lost", "Mr. Modem", "ANSI Artist", "The Mentor", "Data Lord",
-    "Ctrl-Alt-Del", "QWK Reader", "Door Gamer", "Tradewars Ace", "LORD Player", "FidoFan",
+    "Zero Cool",    "Acid Burn",  "Captain Crunch", "The Wanderer",  "Lord Baud",   "Doc Ock",    "Sysop Jr",
+    "Blue Box",     "The Finn",   "Carrier Lost",   "Mr. Modem",     "ANSI Artist", "The Mentor", "Data Lord",
+    "Ctrl-Alt-Del", "QWK Reader", "Door Gamer",     "Tradewars Ace", "LORD Player", "FidoFan",
 };
 
 constexpr std::string_view kLocations[] = {
-    "Dallas, TX",      "Houston, TX",     "Austin, TX",       "Phoenix, AZ",     "Tucson, AZ",
-    "Denver, CO",      "Boulder, CO",     "Chicago, IL",      "Peoria, IL",      "Detroit, MI",
-    "Lansing, MI",     "Cleveland, OH",   "Columbus, OH",     "Pittsburgh, PA",  "Philadelphia, PA",
-    "Boston, MA",      "Worcester, MA",   "Hartford, CT",     "Albany, NY",      "Buffalo, NY",
-    "Brooklyn, NY",    "Newark, NJ",      "Baltimore, MD",    "Richmond, VA",    "Norfolk, VA",
-    "Raleigh, NC",     "Charlotte, NC",   "Atlanta, GA",      "Savannah, GA",    "Tampa, FL",
-    "Orlando, FL",     "Miami, FL",       "Nashville, TN",    "Memphis, TN",     "Louisville, KY",
-    "Indianapolis, IN", "Milwaukee, WI",  "Madison, WI",      "Minneapolis, MN", "Des Moines, IA",
-    "Omaha, NE",       "Wichita, KS",     "Tulsa, OK",        "Little Rock, AR", "New Orleans, LA",
-    "Jackson, MS",     "Birmingham, AL",  "Salt Lake City, UT", "Boise, ID",     "Seattle, WA",
-    "Spokane, WA",     "Portland, OR",    "Eugene, OR",       "Sacramento, CA",  "San Jose, CA",
-    "Fresno, CA",      "San Diego, CA",   "Las Vegas, NV",    "Reno, NV",        "Anchorage, AK",
-    "Honolulu, HI",    "Toronto, ON",     "Vancouver, BC",    "Winnipeg, MB",    "Halifax, NS",
+    "Dallas, TX",    "Houston, TX",     "Austin, TX",       "Phoenix, AZ",    "Tucson, AZ",     "Denver, CO",
+    "Boulder, CO",   "Chicago, IL",     "Peoria, IL",       "Detroit, MI",    "Lansing, MI",    "Cleveland, OH",
+    "Columbus, OH",  "Pittsburgh, PA",  "Philadelphia, PA", "Boston, MA",     "Worcester, MA",  "Hartford, CT",
+    "Albany, NY",    "Buffalo, NY",     "Brooklyn, NY",     "Newark, NJ",     "Baltimore, MD",  "Richmond, VA",
+    "Norfolk, VA",   "Raleigh, NC",     "Charlotte, NC",    "Atlanta, GA",    "Savannah, GA",   "Tampa, FL",
+    "Orlando, FL",   "Miami, FL",       "Nashville, TN",    "Memphis, TN",    "Louisville, KY", "Indianapolis, IN",
+    "Milwaukee, WI", "Madison, WI",     "Minneapolis, MN",  "Des Moines, IA", "Omaha, NE",      "Wichita, KS",
+    "Tulsa, OK",     "Little Rock, AR", "New Orleans, LA",  "Jackson, MS",    "Birmingham, AL", "Salt Lake City, UT",
+    "Boise, ID",     "Seattle, WA",     "Spokane, WA",      "Portland, OR",   "Eugene, OR",     "Sacramento, CA",
+    "San Jose, CA",  "Fresno, CA",      "San Diego, CA",    "Las Vegas, NV",  "Reno, NV",       "Anchorage, AK",
+    "Honolulu, HI",  "Toronto, ON",     "Vancouver, BC",    "Winnipeg, MB",   "Halifax, NS",
 };
 
 // Code page 437 letters: 0x82 e-acute, 0x8A e-grave, 0x81 u-umlaut, 0x94 o-umlaut, 0x84 a-umlaut.
 constexpr std::string_view kAccentedLocations[] = {
-    "Montr\x82" "al, QC", "Qu\x82" "bec, QC", "Malm\x94, SE", "K\x94ln, NW", "Z\x81rich, ZH",
-    "G\x94teborg, SE",    "M\x81nchen, BY", "Trois-Rivi\x8Ares, QC", "S\x84ter, SE", "L\x82vis, QC",
+    "Montr\x82"
+    "al, QC",
+    "Qu\x82"
+    "bec, QC",
+    "Malm\x94, SE",
+    "K\x94ln, NW",
+    "Z\x81rich, ZH",
+    "G\x94teborg, SE",
+    "M\x81nchen, BY",
+    "Trois-Rivi\x8Ares, QC",
+    "S\x84ter, SE",
+    "L\x82vis, QC",
 };
 
 constexpr std::string_view kQuotedAliases[] = {

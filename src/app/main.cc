@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "files/clock.h"
-#include "files/file_system.h"
-#include "console/plain_console.h"
 #include "app/mode_choice.h"
 #include "app/program.h"
+#include "console/plain_console.h"
 #include "console/terminal_console.h"
+#include "files/clock.h"
+#include "files/file_system.h"
 
 int main(int argc, char** argv) {
   using namespace hgbell;

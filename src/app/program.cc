@@ -1,9 +1,9 @@
 #include "app/program.h"
 
-#include "config/setup_interview.h"
 #include "app/error_screen.h"
 #include "app/mode_choice.h"
 #include "app/run_sequence.h"
+#include "config/setup_interview.h"
 
 namespace hgbell {
 

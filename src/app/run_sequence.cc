@@ -1,10 +1,10 @@
 #include "app/run_sequence.h"
 
+#include "app/banner.h"
 #include "bulletin/bulletin_announcement.h"
 #include "bulletin/bulletin_files.h"
 #include "bulletin/user_file_guard.h"
 #include "config/configuration.h"
-#include "app/banner.h"
 #include "listing/caller_table.h"
 #include "listing/listing_file.h"
 #include "listing/listing_order.h"

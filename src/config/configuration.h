@@ -9,16 +9,16 @@ namespace hgbell {
 /// The ten settings of hgbell.cfg, by line, exactly as read: no limit,
 /// default or validation.
 struct Configuration {
-  std::string board_name;     // 1
-  std::string sysop_name;     // 2
-  std::string sysop_alias;    // 3
-  std::string cosysop_name;   // 4
-  std::string cosysop_alias;  // 5
-  std::string user_file_path; // 6
-  std::string mono_path;      // 7
-  std::string ansi_path;      // 8
-  std::string search_choice;  // 9: R/r real names, A/a aliases
-  std::string sysop_choice;   // 10: N/n leaves the SysOp rows out
+  std::string board_name;      // 1
+  std::string sysop_name;      // 2
+  std::string sysop_alias;     // 3
+  std::string cosysop_name;    // 4
+  std::string cosysop_alias;   // 5
+  std::string user_file_path;  // 6
+  std::string mono_path;       // 7
+  std::string ansi_path;       // 8
+  std::string search_choice;   // 9: R/r real names, A/a aliases
+  std::string sysop_choice;    // 10: N/n leaves the SysOp rows out
 
   /// The ten settings in file order.
   std::string* line(int number);

@@ -26,5 +26,4 @@ void Console::write_line_at(int row, int column, int foreground, std::string_vie
   write_line(text);
 }
 
-
 }  // namespace hgbell

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "files/run_error.h"
 #include "console/terminal_session.h"
+#include "files/run_error.h"
 
 namespace hgbell {
 
@@ -26,7 +26,9 @@ PlainConsole::PlainConsole(int input_fd, int output_fd, int error_fd)
   terminal_session::start(input_fd, output_fd, false);
 }
 
-PlainConsole::~PlainConsole() { flush_row(); }
+PlainConsole::~PlainConsole() {
+  flush_row();
+}
 
 void PlainConsole::flush_row() {
   if (pending_row_ == 0) return;
@@ -83,6 +85,8 @@ void PlainConsole::report_cause(const RunError& error) {
   write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
 }
 
-void PlainConsole::finish() { flush_row(); }
+void PlainConsole::finish() {
+  flush_row();
+}
 
 }  // namespace hgbell

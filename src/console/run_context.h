@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/clock.h"
 #include "console/console.h"
+#include "files/clock.h"
 #include "files/file_system.h"
 
 namespace hgbell {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "console/line_editor.h"
-#include "files/run_error.h"
 #include "console/terminal_session.h"
+#include "files/run_error.h"
 
 namespace hgbell {
 
@@ -31,7 +31,10 @@ void write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd)
-    : input_fd_(input_fd), output_fd_(output_fd), error_fd_(error_fd), keyboard_(::isatty(input_fd) != 0),
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      error_fd_(error_fd),
+      keyboard_(::isatty(input_fd) != 0),
       redirected_(input_fd) {
   terminal_session::start(input_fd, output_fd, true);
   emit("\x1b[?25l");  // the cursor stays hidden except while a line is typed
@@ -176,7 +179,9 @@ void TerminalConsole::pause(std::chrono::milliseconds limit) {
   }
 }
 
-void TerminalConsole::report_cause(const RunError& error) { cause_ = error.what(); }
+void TerminalConsole::report_cause(const RunError& error) {
+  cause_ = error.what();
+}
 
 void TerminalConsole::finish() {
   finished_ = true;

@@ -121,6 +121,8 @@ void leave_raw() {
   ::tcsetattr(input_fd, TCSADRAIN, &saved);
 }
 
-void restore() { put_back(); }
+void restore() {
+  put_back();
+}
 
 }  // namespace hgbell::terminal_session

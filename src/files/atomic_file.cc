@@ -59,8 +59,7 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   std::mt19937 random(seed());
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary_ = directory_of(target_) + "/." + base_name_of(target_) + ".hgbell-" +
-                 std::to_string(random() % 1000000);
+    temporary_ = directory_of(target_) + "/." + base_name_of(target_) + ".hgbell-" + std::to_string(random() % 1000000);
     fd = files_.open(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

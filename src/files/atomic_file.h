@@ -29,7 +29,6 @@ class AtomicFile {
   /// Replaces the target (after prepare(), if not called yet).
   void commit();
 
-
  private:
   /// The file a path finally names, following symbolic links.
   static std::string resolve_links(FileSystem& files, const std::string& path);

@@ -2,7 +2,9 @@
 
 namespace hgbell {
 
-std::time_t Clock::now() { return std::time(nullptr); }
+std::time_t Clock::now() {
+  return std::time(nullptr);
+}
 
 std::tm Clock::local(std::time_t moment) {
   std::tm parts{};

@@ -40,16 +40,30 @@ ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
   return n;
 }
 
-int FileSystem::fsync(int fd) { return ::fsync(fd); }
-int FileSystem::close(int fd) { return ::close(fd); }
-int FileSystem::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
-int FileSystem::stat(const std::string& path, struct stat* info) { return ::stat(path.c_str(), info); }
-int FileSystem::lstat(const std::string& path, struct stat* info) { return ::lstat(path.c_str(), info); }
-int FileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileSystem::fsync(int fd) {
+  return ::fsync(fd);
+}
+int FileSystem::close(int fd) {
+  return ::close(fd);
+}
+int FileSystem::fstat(int fd, struct stat* info) {
+  return ::fstat(fd, info);
+}
+int FileSystem::stat(const std::string& path, struct stat* info) {
+  return ::stat(path.c_str(), info);
+}
+int FileSystem::lstat(const std::string& path, struct stat* info) {
+  return ::lstat(path.c_str(), info);
+}
+int FileSystem::fchmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
 int FileSystem::rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
-int FileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+int FileSystem::unlink(const std::string& path) {
+  return ::unlink(path.c_str());
+}
 
 ssize_t FileSystem::readlink(const std::string& path, std::string* target) {
   std::string buffer(256, '\0');

@@ -44,9 +44,13 @@ int ItemReader::peek() {
   return byte;
 }
 
-bool ItemReader::at_end() { return peek() == kEnd; }
+bool ItemReader::at_end() {
+  return peek() == kEnd;
+}
 
-void ItemReader::past_end() const { throw RunError("cannot read " + label_, "input past end of file"); }
+void ItemReader::past_end() const {
+  throw RunError("cannot read " + label_, "input past end of file");
+}
 
 void ItemReader::end_line() {
   if (peek() != '\r') return;

@@ -17,6 +17,8 @@ void LineWriter::number_line(std::int64_t value) {
   out_.write("\r\n");
 }
 
-void LineWriter::number_piece(std::int64_t value) { out_.write(number_form(value)); }
+void LineWriter::number_piece(std::int64_t value) {
+  out_.write(number_form(value));
+}
 
 }  // namespace hgbell

@@ -154,9 +154,9 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config)
     // fields taken from every record end in a NUL; a field that does not is
     // then taken in its turn, which reports it.
     // Bitwise on purpose: all three are cheap, and no branch between them.
-    bool terminated = (unsigned{record->terminated(UserRecord::kLocation)} &
-                       unsigned{record->terminated(UserRecord::kFirstCall)} &
-                       unsigned{record->terminated(UserRecord::kLastCall)}) != 0;
+    bool terminated =
+        (unsigned{record->terminated(UserRecord::kLocation)} & unsigned{record->terminated(UserRecord::kFirstCall)} &
+         unsigned{record->terminated(UserRecord::kLastCall)}) != 0;
     if (source == NameSource::kRealName) terminated &= record->terminated(UserRecord::kRealName);
     if (source == NameSource::kAlias) terminated &= record->terminated(UserRecord::kAlias);
     if (!terminated) take_fields(*record, source);

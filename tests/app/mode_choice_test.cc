@@ -10,12 +10,10 @@ TEST(ModeChoice, OnlyTheWordSetupInAnyCaseChoosesSetup) {
     const char* tail;
     Mode mode;
   } cases[] = {
-      {"setup", Mode::kSetup},      {"Setup", Mode::kSetup},      {"SETUP", Mode::kSetup},
-      {" setup", Mode::kSetup},     {"   sEtUp", Mode::kSetup},   {"SeTuP", Mode::kSetup},
-      {"", Mode::kRun},             {"setup ", Mode::kRun},       {"setupx", Mode::kRun},
-      {"setup now", Mode::kRun},    {"/setup", Mode::kRun},       {"/?", Mode::kRun},
-      {"\tsetup", Mode::kRun},      {"setup\t", Mode::kRun},      {"   ", Mode::kRun},
-      {"set up", Mode::kRun},
+      {"setup", Mode::kSetup},    {"Setup", Mode::kSetup},   {"SETUP", Mode::kSetup}, {" setup", Mode::kSetup},
+      {"   sEtUp", Mode::kSetup}, {"SeTuP", Mode::kSetup},   {"", Mode::kRun},        {"setup ", Mode::kRun},
+      {"setupx", Mode::kRun},     {"setup now", Mode::kRun}, {"/setup", Mode::kRun},  {"/?", Mode::kRun},
+      {"\tsetup", Mode::kRun},    {"setup\t", Mode::kRun},   {"   ", Mode::kRun},     {"set up", Mode::kRun},
   };
   for (const Case& c : cases) EXPECT_EQ(choose_mode(c.tail), c.mode) << '"' << c.tail << '"';
 }

@@ -5,9 +5,8 @@
 // no temporary file is left. Failures are injected through the file-system
 // seam, since the tests may run as root, for whom permission bits stop
 // nothing.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,11 +15,11 @@
 #include <vector>
 
 #include "app/program.h"
-#include "support/screen_model.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "support/bulletin_shape.h"
 #include "support/faulty_file_system.h"
+#include "support/screen_model.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -40,14 +39,34 @@ const std::string kEarlierConfig =
 
 /// Three of today's callers (03/05/24) and one of yesterday's.
 std::string user_file() {
-  return RecordBuilder().real_name("JOHN SMITH").location("DALLAS, TX").first_call("03/05/24")
-             .last_call("03/05/24 14:23").calls_today(2).bytes() +
-         RecordBuilder().real_name("MARY JONES").location("YORK").first_call("01/02/20")
-             .last_call("03/05/24 09:05").calls_today(1).bytes() +
-         RecordBuilder().real_name("OLD CALLER").location("LEEDS").first_call("01/02/20")
-             .last_call("03/04/24 23:59").calls_today(1).bytes() +
-         RecordBuilder().real_name("SAM LATE").location("HULL").first_call("03/05/24")
-             .last_call("03/05/24 23:10").calls_today(3).bytes();
+  return RecordBuilder()
+             .real_name("JOHN SMITH")
+             .location("DALLAS, TX")
+             .first_call("03/05/24")
+             .last_call("03/05/24 14:23")
+             .calls_today(2)
+             .bytes() +
+         RecordBuilder()
+             .real_name("MARY JONES")
+             .location("YORK")
+             .first_call("01/02/20")
+             .last_call("03/05/24 09:05")
+             .calls_today(1)
+             .bytes() +
+         RecordBuilder()
+             .real_name("OLD CALLER")
+             .location("LEEDS")
+             .first_call("01/02/20")
+             .last_call("03/04/24 23:59")
+             .calls_today(1)
+             .bytes() +
+         RecordBuilder()
+             .real_name("SAM LATE")
+             .location("HULL")
+             .first_call("03/05/24")
+             .last_call("03/05/24 23:10")
+             .calls_today(3)
+             .bytes();
 }
 
 class RunFaults : public ::testing::Test {
@@ -151,7 +170,9 @@ struct BulletinFault {
   bool mono_replaced;  // only a failing last rename comes after the new MONO bulletin is in place
 };
 
-void PrintTo(const BulletinFault& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const BulletinFault& fault, std::ostream* out) {
+  *out << fault.name;
+}
 
 class BulletinFaults : public RunFaults, public ::testing::WithParamInterface<BulletinFault> {};
 
@@ -190,12 +211,14 @@ INSTANTIATE_TEST_SUITE_P(Both, BulletinFaults, ::testing::ValuesIn(kBulletinFaul
 // one elsewhere is untouched, and the moved bulletin is the earlier one.
 struct VanishingDirectory {
   const char* name;
-  const char* trigger;    // the open just before which it goes
+  const char* trigger;  // the open just before which it goes
   const char* directory;
-  const char* bulletin;   // its name inside that directory
+  const char* bulletin;  // its name inside that directory
 };
 
-void PrintTo(const VanishingDirectory& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const VanishingDirectory& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class VanishingDirectories : public RunFaults, public ::testing::WithParamInterface<VanishingDirectory> {};
 
@@ -252,7 +275,9 @@ struct SetupFault {
   std::function<void(FaultyFileSystem&)> inject;
 };
 
-void PrintTo(const SetupFault& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const SetupFault& fault, std::ostream* out) {
+  *out << fault.name;
+}
 
 class SetupFaults : public RunFaults, public ::testing::WithParamInterface<SetupFault> {};
 

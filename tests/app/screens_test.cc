@@ -2,8 +2,8 @@
 
 #include "app/banner.h"
 #include "app/error_screen.h"
-#include "files/number_form.h"
 #include "app/program.h"
+#include "files/number_form.h"
 #include "files/run_error.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
@@ -34,9 +34,15 @@ TEST(SearchMode, BlinkingMessageOnlyForTheFourLetters) {
     const char* choice;
     const char* message;
   } cases[] = {
-      {"R", "Searching for Recent Callers' REAL name."},  {"r", "Searching for Recent Callers' REAL name."},
-      {"A", "Searching for Recent Callers' ALIAS name."}, {"a", "Searching for Recent Callers' ALIAS name."},
-      {"x", nullptr}, {"", nullptr}, {"R ", nullptr}, {"Real", nullptr}, {" a", nullptr},
+      {"R", "Searching for Recent Callers' REAL name."},
+      {"r", "Searching for Recent Callers' REAL name."},
+      {"A", "Searching for Recent Callers' ALIAS name."},
+      {"a", "Searching for Recent Callers' ALIAS name."},
+      {"x", nullptr},
+      {"", nullptr},
+      {"R ", nullptr},
+      {"Real", nullptr},
+      {" a", nullptr},
   };
   for (const Case& c : cases) {
     ScreenModel screen;

@@ -10,12 +10,12 @@
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/bulletin_announcement.h"
+#include "bulletin/bulletin_writing.h"
 #include "bulletin/mono_bulletin.h"
 #include "bulletin/user_file_guard.h"
-#include "bulletin/bulletin_writing.h"
 #include "files/run_error.h"
-#include "support/screen_model.h"
 #include "support/faulty_file_system.h"
+#include "support/screen_model.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bulletin/ansi_bulletin.h"
-#include "bulletin/mono_bulletin.h"
 #include "bulletin/bulletin_writing.h"
+#include "bulletin/mono_bulletin.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

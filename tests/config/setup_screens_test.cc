@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "config/setup_interview.h"
 #include "app/program.h"
+#include "config/setup_interview.h"
 #include "files/run_error.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"

@@ -1,9 +1,8 @@
 #include "console/plain_console.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "files/number_form.h"
 #include "files/run_error.h"

@@ -59,7 +59,10 @@ TEST(ItemReader, SplitsItemsAsTheLineFormatsSay) {
       {"last line without CR LF", "\"a\"\r\nlast", {"a", "last"}},
       {"unterminated quote runs to the end", "\"abc", {"abc"}},
       {"byte 26 ends the file", "\"a\"\r\n\x1a\"b\"\r\n", {"a"}},
-      {"byte 26 inside a value ends it", "\"ab\x1a" "c\"\r\n", {"ab"}},
+      {"byte 26 inside a value ends it",
+       "\"ab\x1a"
+       "c\"\r\n",
+       {"ab"}},
       {"CR without LF ends an item", "a\rb\r", {"a", "b"}},
       {"numbers are text items", "12\r\n-1\r\n", {"12", "-1"}},
   };

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "files/run_error.h"
-#include "support/screen_model.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "support/faulty_file_system.h"
+#include "support/screen_model.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -13,10 +13,10 @@ enum class BulletinKind { kMono, kAnsi };
 /// line has its place and its exact bytes; otherwise it says what is wrong.
 struct BulletinShape {
   std::string problem;
-  int lines = 0;             // CR LF line ends in the file
-  bool heading = false;      // a column-heading line is present
-  int rows = 0;              // caller rows written
-  std::int64_t count = -1;   // the different-callers count on the counters line
+  int lines = 0;                       // CR LF line ends in the file
+  bool heading = false;                // a column-heading line is present
+  int rows = 0;                        // caller rows written
+  std::int64_t count = -1;             // the different-callers count on the counters line
   std::vector<std::string> row_texts;  // each row as the ordered listing held it
   bool ok() const { return problem.empty(); }
 };

@@ -36,15 +36,17 @@ std::string ansi(const std::vector<std::string>& rows, const std::vector<int>& p
     file += "\x1b[" + std::to_string(k + 5) + "H \x1b" + (k % 2 ? "[0;36m" : "[1;37m") + rows[i] + "\r\n";
   }
   file += "\x1b[1;35m" + kBox + "\r\n";
-  file += "\x1b[0;32m          DIFFERENT CALLERS TODAY:\x1b[1;31m 2 \x1b[0;32m        TOTAL CALLS TODAY: "
-          "\x1b[1;31m@SYSTEMCALLSTODAY@\r\n";
+  file +=
+      "\x1b[0;32m          DIFFERENT CALLERS TODAY:\x1b[1;31m 2 \x1b[0;32m        TOTAL CALLS TODAY: "
+      "\x1b[1;31m@SYSTEMCALLSTODAY@\r\n";
   file += "\x1b[1;35m" + kBox + "\r\n\x1b[0;37m HarrowgateBellwether  (v 2.3)                       \r\n \r\n";
   file += "\x1b[1;37m@PAUSE@\r\n";
   return file;
 }
 
 TEST(BulletinShape, AcceptsHandMadeBulletinsAndReadsTheirRowsAndCount) {
-  BulletinShape m = inspect_bulletin(mono("Harrowgate", {kRow1, kRow2}, " 12 "), BulletinKind::kMono, "Harrowgate", "R");
+  BulletinShape m =
+      inspect_bulletin(mono("Harrowgate", {kRow1, kRow2}, " 12 "), BulletinKind::kMono, "Harrowgate", "R");
   ASSERT_TRUE(m.ok()) << m.problem;
   EXPECT_EQ(m.rows, 2);
   EXPECT_EQ(m.lines, 13);
@@ -83,7 +85,8 @@ TEST(BulletinShape, CatchesEachKindOfDamage) {
     EXPECT_FALSE(inspect_bulletin(c.mono_bytes, BulletinKind::kMono, c.board, "R").ok()) << c.what;
   }
   EXPECT_FALSE(inspect_bulletin(good, BulletinKind::kMono, "Harrowgate", "A").ok()) << "the wrong heading";
-  EXPECT_FALSE(inspect_bulletin(ansi({kRow1, kRow2}, {2, 1}), BulletinKind::kAnsi, "B", "x").ok()) << "rows out of order";
+  EXPECT_FALSE(inspect_bulletin(ansi({kRow1, kRow2}, {2, 1}), BulletinKind::kAnsi, "B", "x").ok())
+      << "rows out of order";
   std::string wrong_colour = ansi({kRow1}, {1});
   wrong_colour.replace(wrong_colour.find("[0;36m"), 6, "[1;37m");
   EXPECT_FALSE(inspect_bulletin(wrong_colour, BulletinKind::kAnsi, "B", "x").ok()) << "an odd row in white";

@@ -6,7 +6,10 @@
 
 namespace hgbell {
 
-ScreenModel::ScreenModel() { clear_screen(); clears_ = 0; }
+ScreenModel::ScreenModel() {
+  clear_screen();
+  clears_ = 0;
+}
 
 void ScreenModel::clear_screen() {
   for (auto& row : cells_) row.fill(Cell{' ', colour_attribute(0, background_)});
@@ -59,15 +62,21 @@ std::string ScreenModel::read_line() {
   return line;
 }
 
-void ScreenModel::pause(std::chrono::milliseconds limit) { pauses_.push_back(limit); }
+void ScreenModel::pause(std::chrono::milliseconds limit) {
+  pauses_.push_back(limit);
+}
 
-void ScreenModel::report_cause(const RunError& error) { cause_ = error.what(); }
+void ScreenModel::report_cause(const RunError& error) {
+  cause_ = error.what();
+}
 
 void ScreenModel::script_input(std::vector<std::string> lines) {
   input_.assign(lines.begin(), lines.end());
 }
 
-std::string ScreenModel::row_text(int row) const { return text_at(row, 1, kColumns); }
+std::string ScreenModel::row_text(int row) const {
+  return text_at(row, 1, kColumns);
+}
 
 std::string ScreenModel::text_at(int row, int column, std::size_t length) const {
   std::string text;
@@ -75,7 +84,9 @@ std::string ScreenModel::text_at(int row, int column, std::size_t length) const 
   return text;
 }
 
-std::uint8_t ScreenModel::attribute_at(int row, int column) const { return cells_[row - 1][column - 1].attribute; }
+std::uint8_t ScreenModel::attribute_at(int row, int column) const {
+  return cells_[row - 1][column - 1].attribute;
+}
 
 bool ScreenModel::blank() const {
   for (const auto& row : cells_) {

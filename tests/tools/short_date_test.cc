@@ -17,8 +17,8 @@ TEST(ShortDate, ReadsRealDaysAsDaysSince1970WithYearsFrom1980To2079) {
 }
 
 TEST(ShortDate, RefusesAnythingButARealDayInTheHostForm) {
-  const char* bad[] = {"",         "02/29/23", "02/30/24", "04/31/25", "13/01/25", "00/10/25", "01/00/25",
-                       "1/2/25",   "01-02-25", "01/02/2025", "01/02/2", "0a/02/25", "01/02/25 ", " 01/02/25"};
+  const char* bad[] = {"",       "02/29/23", "02/30/24",   "04/31/25", "13/01/25", "00/10/25",  "01/00/25",
+                       "1/2/25", "01-02-25", "01/02/2025", "01/02/2",  "0a/02/25", "01/02/25 ", " 01/02/25"};
   for (const char* text : bad) EXPECT_FALSE(parse_short_date(text)) << '"' << text << '"';
 }
 
@@ -28,7 +28,7 @@ TEST(ShortDate, StepsBackOverMonthYearAndCenturyEnds) {
     DayNumber back;
     const char* to;
   } cases[] = {
-      {"03/01/24", 1, "02/29/24"}, {"03/01/23", 1, "02/28/23"}, {"01/01/00", 1, "12/31/99"},
+      {"03/01/24", 1, "02/29/24"}, {"03/01/23", 1, "02/28/23"},   {"01/01/00", 1, "12/31/99"},
       {"03/14/25", 0, "03/14/25"}, {"03/14/25", 365, "03/14/24"}, {"01/05/02", 1100, "01/01/99"},
   };
   for (const Case& c : cases) {

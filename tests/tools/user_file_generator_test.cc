@@ -1,9 +1,8 @@
 #include "tools/user_file_generator.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -32,7 +31,8 @@ std::string field(const unsigned char* record, std::size_t at, std::size_t width
     terminated = false;
     return {};
   }
-  return std::string(reinterpret_cast<const char*>(record + at), static_cast<const unsigned char*>(nul) - (record + at));
+  return std::string(reinterpret_cast<const char*>(record + at),
+                     static_cast<const unsigned char*>(nul) - (record + at));
 }
 
 Decoded decode(const unsigned char* record) {
@@ -124,7 +124,7 @@ TEST(UserFileGenerator, SharesAtTheirLimits) {
     bool sysop;
     int today, fresh;
   } cases[] = {
-      {0, 0.5, 0.5, false, 0, 0},  {30, 0.0, 1.0, false, 0, 0}, {30, 0.0, 1.0, true, 1, 0},
+      {0, 0.5, 0.5, false, 0, 0},   {30, 0.0, 1.0, false, 0, 0},  {30, 0.0, 1.0, true, 1, 0},
       {30, 1.0, 0.0, false, 30, 0}, {30, 1.0, 1.0, true, 30, 29}, {1, 1.0, 1.0, true, 1, 0},
   };
   for (const Case& c : cases) {
@@ -196,9 +196,8 @@ TEST(UserFileGenerator, WritesWholeRecordsAcrossBlocks) {
   const std::string written = dir.read_file("USERS.DAT");
   const std::vector<unsigned char> expected = generate(options);
   ASSERT_EQ(written.size(), 5000u * 256u);
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin(), [](unsigned char a, char b) {
-    return a == static_cast<unsigned char>(b);
-  }));
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), written.begin(),
+                         [](unsigned char a, char b) { return a == static_cast<unsigned char>(b); }));
 }
 
 TEST(UserFileGenerator, AFailedWriteIsReported) {
