@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "app/run_screen.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
 #include "config/configuration.h"
@@ -28,11 +29,13 @@ void BM_Scan(benchmark::State& state) {
   DiscardConsole console(pace[state.range(1)]);
   Configuration config;
   config.user_file_path = user_file(kRecords, share);
-  config.search_choice = "R";
+  config.search_text = "R";
+  config.parse_choices();
   if (::chdir(scratch_directory().c_str()) != 0) throw std::runtime_error("cannot enter the scratch directory");
   RunContext context{console, system_file_system(), system_clock()};
+  RunScreen screen(console);
   std::int64_t callers = 0;
-  for (auto _ : state) callers += scan_todays_callers(context, config).different_callers;
+  for (auto _ : state) callers += scan_todays_callers(context, config, screen).different_callers;
   work_files::remove_stale(system_file_system());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRecords));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kRecords * 256));

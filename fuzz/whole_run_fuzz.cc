@@ -211,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       missing.problem = "missing";
       return missing;
     }
-    return hgbell::testing::inspect_bulletin(*bytes, kind, config->board_name, config->search_choice);
+    return hgbell::testing::inspect_bulletin(*bytes, kind, config->board_name, config->search_text);
   };
 
   if (status == hgbell::kExitError) {

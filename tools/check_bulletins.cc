@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       std::printf("check_bulletins: no MONO bulletin at %s\n", config.mono_path.c_str());
       return 1;
     }
-    BulletinShape mono = inspect_bulletin(bytes, BulletinKind::kMono, config.board_name, config.search_choice);
+    BulletinShape mono = inspect_bulletin(bytes, BulletinKind::kMono, config.board_name, config.search_text);
     std::printf("%s\n", mono.ok() ? ("rows " + std::to_string(mono.rows)).c_str() : mono.problem.c_str());
     return mono.ok() ? 0 : 1;
   }
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::printf("check_bulletins: no ANSI bulletin at %s\n", config.ansi_path.c_str());
     return 1;
   }
-  BulletinShape ansi = inspect_bulletin(ansi_bytes, BulletinKind::kAnsi, config.board_name, config.search_choice);
+  BulletinShape ansi = inspect_bulletin(ansi_bytes, BulletinKind::kAnsi, config.board_name, config.search_text);
   std::string problem = ansi.ok() ? "" : "ANSI bulletin: " + ansi.problem;
   if (problem.empty() && only.empty() && config.mono_path != config.ansi_path) {
     std::string mono_bytes;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
       std::printf("check_bulletins: no MONO bulletin at %s\n", config.mono_path.c_str());
       return 1;
     }
-    BulletinShape mono = inspect_bulletin(mono_bytes, BulletinKind::kMono, config.board_name, config.search_choice);
+    BulletinShape mono = inspect_bulletin(mono_bytes, BulletinKind::kMono, config.board_name, config.search_text);
     problem = bulletin_pair_problem(mono, ansi);
   }
   if (!problem.empty()) {

@@ -6,14 +6,20 @@
 #include "app/program.h"
 #include "console/plain_console.h"
 #include "console/terminal_console.h"
+#include "console/terminal_session.h"
 #include "files/clock.h"
 #include "files/file_system.h"
 
 int main(int argc, char** argv) {
   using namespace hgbell;
   // Decided once: a terminal gets the full screen, anything else plain lines.
+  const bool screen = ::isatty(STDOUT_FILENO) != 0;
+  // Before anything is drawn or written: whatever signal ends the program
+  // from here on, the terminal is put back and the temporary files of
+  // unfinished replacements are removed.
+  terminal_session::start(STDIN_FILENO, STDOUT_FILENO, screen);
   std::unique_ptr<Console> console;
-  if (::isatty(STDOUT_FILENO)) {
+  if (screen) {
     console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   } else {
     console = std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);

@@ -1,9 +1,8 @@
 #include "app/run_sequence.h"
 
-#include "app/banner.h"
-#include "bulletin/bulletin_announcement.h"
+#include "app/preflight.h"
+#include "app/run_screen.h"
 #include "bulletin/bulletin_files.h"
-#include "bulletin/user_file_guard.h"
 #include "config/configuration.h"
 #include "listing/caller_table.h"
 #include "listing/listing_file.h"
@@ -13,22 +12,29 @@
 
 namespace hgbell {
 
+// The steps hand their results on through the work files in the current
+// directory, each written whole and closed before the next step opens it:
+// the scan's five column files, the listing file (the kept rows as plain
+// lines) and the sort file (the same lines, ordered). These files are the
+// contract between the steps and what a sysop finds left over after a
+// failed run, so the listing is read back from hgbwout.dat rather than
+// passed on in memory.
 void run_mode(RunContext& context) {
-  show_banner(context.console);
+  RunScreen screen(context.console);
+  screen.show_banner();
   const Configuration config = read_configuration(context.files);
-  // Before anything is written: a bulletin path that names the host's user
-  // file, or a user file that is one of the work files the run deletes,
-  // must stop the run while no file has been touched.
-  refuse_user_file_as_bulletin(context.files, config);
-  work_files::refuse_as_user_file(context.files, config.user_file_path);
-  show_search_mode(context.console, config.search_choice);
+  // Before anything is written: files that collide must stop the run while
+  // no file has been touched.
+  refuse_colliding_paths(context.files, config);
+  screen.show_search_mode(config.search);
 
-  const ScanResult scan = scan_todays_callers(context, config);
-  const CallerTable table = load_caller_table(context, scan.today);
+  const ScanResult scan = scan_todays_callers(context, config, screen);
+  const CallerTable table = load_caller_table(context.files, scan.today);
+  screen.show_search_complete();
   write_listing_file(context.files, table, config);
   const OrderedListing listing = order_listing(context.files);
 
-  announce_bulletins(context.console);
+  screen.announce_bulletins();
   write_bulletins(context.files, config, listing, scan.different_callers);
 
   work_files::delete_all(context.files);

@@ -10,8 +10,6 @@ namespace hgbell {
 
 namespace {
 
-using bulletin_texts::ColumnHeading;
-
 // Each sequence starts with ESC (byte 27).
 constexpr std::string_view kBlackBackground = "\x1b[40m";
 constexpr std::string_view kEraseDisplay = "\x1b[2J";
@@ -62,16 +60,16 @@ void write_ansi_bulletin(OutputFile& out, const Configuration& config, const Ord
   line(bulletin_texts::kBoxLine);
   lines.piece(line_position(3));
   line(kUpperHeading);
-  switch (bulletin_texts::column_heading(config.search_choice)) {
-    case ColumnHeading::kAlias:
+  switch (config.search) {
+    case SearchChoice::kAlias:
       lines.piece(line_position(4));
       line(kAliasHeading);
       break;
-    case ColumnHeading::kRealName:
+    case SearchChoice::kRealName:
       lines.piece(line_position(4));
       line(kRealNameHeading);
       break;
-    case ColumnHeading::kNone:
+    case SearchChoice::kNone:
       break;
   }
   lines.piece(line_position(5));

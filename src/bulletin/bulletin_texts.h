@@ -30,14 +30,4 @@ inline std::string title_board_name(std::string_view board_name) {
   return text;
 }
 
-/// Which column-heading line a search choice asks for: A/a aliases, R/r real
-/// names, anything else none at all.
-enum class ColumnHeading { kNone, kAlias, kRealName };
-
-inline ColumnHeading column_heading(std::string_view search_choice) {
-  if (search_choice == "A" || search_choice == "a") return ColumnHeading::kAlias;
-  if (search_choice == "R" || search_choice == "r") return ColumnHeading::kRealName;
-  return ColumnHeading::kNone;
-}
-
 }  // namespace hgbell::bulletin_texts

@@ -8,8 +8,6 @@ namespace hgbell {
 
 namespace {
 
-using bulletin_texts::ColumnHeading;
-
 constexpr std::string_view kUpperHeading = "                                                               CALLS  LAST";
 constexpr std::string_view kAliasHeading = "     CALLER'S ALIAS            CALLER'S LOCATION           NEW TODAY  CALL";
 constexpr std::string_view kRealNameHeading =
@@ -30,14 +28,14 @@ void write_mono_bulletin(OutputFile& out, const Configuration& config, const Ord
   line(bulletin_texts::kTitleWords);
   line(bulletin_texts::kBoxLine);
   line(kUpperHeading);
-  switch (bulletin_texts::column_heading(config.search_choice)) {
-    case ColumnHeading::kAlias:
+  switch (config.search) {
+    case SearchChoice::kAlias:
       line(kAliasHeading);
       break;
-    case ColumnHeading::kRealName:
+    case SearchChoice::kRealName:
       line(kRealNameHeading);
       break;
-    case ColumnHeading::kNone:
+    case SearchChoice::kNone:
       break;
   }
   line(bulletin_texts::kBoxLine);

@@ -5,14 +5,31 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/atomic_file.h"
 #include "files/item_reader.h"
+#include "files/line_writer.h"
 
 namespace hgbell {
 
 std::string* Configuration::line(int number) {
-  std::string* lines[] = {&board_name,     &sysop_name, &sysop_alias, &cosysop_name,  &cosysop_alias,
-                          &user_file_path, &mono_path,  &ansi_path,   &search_choice, &sysop_choice};
+  std::string* lines[] = {&board_name,     &sysop_name, &sysop_alias, &cosysop_name, &cosysop_alias,
+                          &user_file_path, &mono_path,  &ansi_path,   &search_text,  &sysop_text};
   return number >= 1 && number <= 10 ? lines[number - 1] : nullptr;
+}
+
+void Configuration::parse_choices() {
+  search = parse_search_choice(search_text);
+  sysops = parse_sysop_choice(sysop_text);
+}
+
+SearchChoice parse_search_choice(std::string_view text) {
+  if (text == "R" || text == "r") return SearchChoice::kRealName;
+  if (text == "A" || text == "a") return SearchChoice::kAlias;
+  return SearchChoice::kNone;
+}
+
+SysopChoice parse_sysop_choice(std::string_view text) {
+  return text == "N" || text == "n" ? SysopChoice::kLeaveOut : SysopChoice::kInclude;
 }
 
 namespace {
@@ -42,7 +59,15 @@ Configuration read_configuration(FileSystem& files) {
   ItemReader reader(files, name);
   Configuration config;
   for (int number = 1; number <= 10; ++number) *config.line(number) = reader.read_item();
+  config.parse_choices();
   return config;
+}
+
+void write_configuration(FileSystem& files, const Configuration& config) {
+  AtomicFile file(files, find_configuration_file(files));
+  LineWriter writer(file.out());
+  for (int number = 1; number <= 10; ++number) writer.quoted_line(*config.line(number));
+  file.commit();
 }
 
 }  // namespace hgbell

@@ -1,13 +1,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "files/file_system.h"
 
 namespace hgbell {
 
+/// Which name of each caller is listed (line 9): R or r real names, A or a
+/// aliases, anything else neither (the bulletins then list no names).
+enum class SearchChoice { kRealName, kAlias, kNone };
+/// Whether the SysOp and Co-SysOp rows stay in the bulletins (line 10):
+/// only exactly N or n leaves them out.
+enum class SysopChoice { kInclude, kLeaveOut };
+
+SearchChoice parse_search_choice(std::string_view text);
+SysopChoice parse_sysop_choice(std::string_view text);
+
 /// The ten settings of hgbell.cfg, by line, exactly as read: no limit,
-/// default or validation.
+/// default or validation. The two choices are also held interpreted, so no
+/// step compares their letters itself.
 struct Configuration {
   std::string board_name;      // 1
   std::string sysop_name;      // 2
@@ -17,11 +29,16 @@ struct Configuration {
   std::string user_file_path;  // 6
   std::string mono_path;       // 7
   std::string ansi_path;       // 8
-  std::string search_choice;   // 9: R/r real names, A/a aliases
-  std::string sysop_choice;    // 10: N/n leaves the SysOp rows out
+  std::string search_text;     // 9
+  std::string sysop_text;      // 10
+  SearchChoice search = SearchChoice::kNone;
+  SysopChoice sysops = SysopChoice::kInclude;
 
-  /// The ten settings in file order.
+  /// The ten texts in file order.
   std::string* line(int number);
+  const std::string* line(int number) const { return const_cast<Configuration*>(this)->line(number); }
+  /// Interprets lines 9 and 10 into `search` and `sysops`.
+  void parse_choices();
 };
 
 /// The configuration file's name, and how messages spell it.
@@ -32,6 +49,10 @@ inline constexpr const char* kConfigurationFile = "hgbell.cfg";
 /// (HGBELL.CFG, as DOS tools write it) is read instead. Throws RunError for
 /// a missing file or fewer than ten items.
 Configuration read_configuration(FileSystem& files);
+
+/// Replaces the configuration file with the ten texts as quoted lines; an
+/// existing HGBELL.CFG (as DOS tools name it) is replaced under its name.
+void write_configuration(FileSystem& files, const Configuration& config);
 
 /// The name under which the configuration file exists in the current
 /// directory, or the exact name when none does.

@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include "config/configuration.h"
-#include "files/atomic_file.h"
-#include "files/line_writer.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -31,11 +29,7 @@ struct Question {
   int input_column;
 };
 
-constexpr int kYellow = 14;
-constexpr int kLightCyan = 11;
-constexpr int kLightRed = 12;
-constexpr int kWhite = 15;
-constexpr int kLightGreen = 10;
+using namespace palette;
 
 // clang-format off
 constexpr Question kQuestions[10] = {
@@ -107,21 +101,13 @@ std::string ask(Console& console, int number) {
   }
 }
 
-void write_configuration(FileSystem& files, const std::array<std::string, 10>& answers) {
-  // An existing HGBELL.CFG (as DOS tools name it) is replaced under its name.
-  AtomicFile file(files, find_configuration_file(files));
-  LineWriter writer(file.out());
-  for (const std::string& answer : answers) writer.quoted_line(answer);
-  file.commit();
-}
-
 }  // namespace
 
 void run_setup_interview(Console& console, FileSystem& files) {
   // The answers stay in memory until the last one is in: breaking off or
   // running out of input leaves the old configuration as it was.
-  std::array<std::string, 10> answers;
-  for (int number = 1; number <= 10; ++number) answers[static_cast<std::size_t>(number - 1)] = ask(console, number);
+  Configuration answers;
+  for (int number = 1; number <= 10; ++number) *answers.line(number) = ask(console, number);
 
   write_configuration(files, answers);
 

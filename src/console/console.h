@@ -56,6 +56,29 @@ class Console {
   virtual void apply_cursor(int row, int column) = 0;
 };
 
+/// The PC text palette by name. A foreground of 16 or more blinks.
+namespace palette {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+constexpr int blinking(int colour) {
+  return colour + 16;
+}
+}  // namespace palette
+
 /// The cell attribute of a colour: bit 7 blinking, bits 4-6 the
 /// background, bits 0-3 the foreground.
 constexpr std::uint8_t colour_attribute(int foreground, int background) {

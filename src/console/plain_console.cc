@@ -2,29 +2,13 @@
 
 #include <unistd.h>
 
-#include "console/terminal_session.h"
+#include "console/write_all.h"
 #include "files/run_error.h"
 
 namespace hgbell {
 
-namespace {
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      return;  // nowhere left to report to
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-}  // namespace
-
 PlainConsole::PlainConsole(int input_fd, int output_fd, int error_fd)
-    : input_(input_fd), output_fd_(output_fd), error_fd_(error_fd) {
-  // No screen to put back, but signals must still remove temporary files.
-  terminal_session::start(input_fd, output_fd, false);
-}
+    : input_(input_fd), output_fd_(output_fd), error_fd_(error_fd) {}
 
 PlainConsole::~PlainConsole() {
   flush_row();
@@ -37,7 +21,7 @@ void PlainConsole::flush_row() {
     std::size_t end = pending_.find_last_not_of(' ');
     std::string line = pending_.substr(begin, end + 1 - begin);
     line.push_back('\n');
-    write_all(output_fd_, line);
+    (void)write_all(output_fd_, line);  // a log that is gone takes nothing more
   }
   pending_row_ = 0;
   pending_.clear();
@@ -82,7 +66,7 @@ std::string PlainConsole::read_line() {
 
 void PlainConsole::report_cause(const RunError& error) {
   flush_row();
-  write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
+  (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
 }
 
 void PlainConsole::finish() {

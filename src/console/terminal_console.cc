@@ -9,6 +9,7 @@
 
 #include "console/line_editor.h"
 #include "console/terminal_session.h"
+#include "console/write_all.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -19,15 +20,6 @@ namespace {
 // to ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw RunError::from_errno("cannot write to the terminal", n < 0 ? errno : EIO);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 }  // namespace
 
 TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd)
@@ -36,7 +28,6 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd)
       error_fd_(error_fd),
       keyboard_(::isatty(input_fd) != 0),
       redirected_(input_fd) {
-  terminal_session::start(input_fd, output_fd, true);
   emit("\x1b[?25l");  // the cursor stays hidden except while a line is typed
   apply_colour(7, 0);
 }
@@ -55,7 +46,7 @@ void TerminalConsole::flush() {
   if (pending_.empty()) return;
   std::string bytes;
   bytes.swap(pending_);
-  write_all(output_fd_, bytes);
+  if (!write_all(output_fd_, bytes)) throw RunError::from_errno("cannot write to the terminal", errno);
 }
 
 void TerminalConsole::clear_screen() {
@@ -74,7 +65,6 @@ void TerminalConsole::apply_colour(int foreground, int background) {
   sequence += std::to_string(colour >= 8 ? 90 + kAnsiColour[colour - 8] : 30 + kAnsiColour[colour]);
   sequence += ";" + std::to_string(40 + kAnsiColour[background]) + "m";
   emit(sequence);
-  background_ = background;
 }
 
 void TerminalConsole::apply_cursor(int row, int column) {
@@ -124,10 +114,7 @@ std::string TerminalConsole::edit_line() {
       terminal_session::set_prompt_row(lowest_row_ + 1);
     }
   };
-  terminal_session::enter_raw();
-  struct RawGuard {
-    ~RawGuard() { terminal_session::leave_raw(); }
-  } guard;
+  terminal_session::RawMode raw;
   for (;;) {
     if (editor.in_sequence()) {
       // The bytes of one key's sequence come together; a lone Escape is
@@ -161,10 +148,7 @@ void TerminalConsole::pause(std::chrono::milliseconds limit) {
     std::this_thread::sleep_for(limit);
     return;
   }
-  terminal_session::enter_raw();
-  struct RawGuard {
-    ~RawGuard() { terminal_session::leave_raw(); }
-  } guard;
+  terminal_session::RawMode raw;
   auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -189,7 +173,9 @@ void TerminalConsole::finish() {
   // Puts the cursor below the last line written, resets the attributes,
   // shows the cursor and gives the terminal its settings back.
   terminal_session::restore();
-  if (cause_) write_all(error_fd_, "hgbell: " + *cause_ + "\n");
+  if (cause_ && !write_all(error_fd_, "hgbell: " + *cause_ + "\n")) {
+    throw RunError::from_errno("cannot write to standard error", errno);
+  }
 }
 
 }  // namespace hgbell

@@ -48,7 +48,6 @@ class TerminalConsole : public Console {
   int row_ = 1;
   int column_ = 1;
   int lowest_row_ = 0;  // the lowest row written since the last clear
-  int background_ = 0;
   std::optional<std::string> cause_;
   bool finished_ = false;
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/write_all.h"
 #include "files/pending_files.h"
 
 namespace hgbell::terminal_session {
@@ -29,20 +30,11 @@ char restore_text[2][48];
 std::atomic<int> restore_index{0};
 std::atomic<int> restore_length[2];
 
-void write_all(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, bytes, length);
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 void put_back() {
   if (restored.exchange(true)) return;
   if (screen) {
     int index = restore_index.load();
-    write_all(output_fd, restore_text[index], static_cast<std::size_t>(restore_length[index].load()));
+    (void)write_all(output_fd, restore_text[index], static_cast<std::size_t>(restore_length[index].load()));
   }
   if (have_saved) ::tcsetattr(input_fd, TCSADRAIN, &saved);
   raw_active.store(false);
@@ -52,7 +44,7 @@ void on_fatal_signal(int number) {
   int saved_errno = errno;
   pending_files::remove_all();
   put_back();
-  if (screen) write_all(output_fd, "\r\n", 2);
+  if (screen) (void)write_all(output_fd, "\r\n", 2);
   errno = saved_errno;
   ::signal(number, SIG_DFL);
   ::raise(number);

@@ -18,6 +18,14 @@ void start(int input_fd, int output_fd, bool screen_output);
 /// TCSADRAIN so keys typed ahead are kept. Re-applied after SIGCONT.
 void enter_raw();
 void leave_raw();
+/// Raw mode for as long as it lives: left again on every way out of a scope.
+class RawMode {
+ public:
+  RawMode() { enter_raw(); }
+  ~RawMode() { leave_raw(); }
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+};
 /// Where the command prompt should appear when the program ends.
 void set_prompt_row(int row);
 /// Puts the terminal back; safe to call more than once.

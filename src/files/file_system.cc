@@ -91,6 +91,13 @@ int FileSystem::list_directory(const std::string& path, std::vector<std::string>
   return 0;
 }
 
+bool same_file(FileSystem& files, const std::string& a, const std::string& b) {
+  struct stat first;
+  struct stat second;
+  if (files.stat(a, &first) != 0 || files.stat(b, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 FileSystem& system_file_system() {
   static FileSystem real;
   return real;

@@ -32,6 +32,10 @@ class FileSystem {
   virtual int list_directory(const std::string& path, std::vector<std::string>* names);
 };
 
+/// Whether two paths name one and the same existing file (device and inode,
+/// links followed), whatever their spelling; false when either is missing.
+bool same_file(FileSystem& files, const std::string& a, const std::string& b);
+
 /// The real file system, shared by the whole program.
 FileSystem& system_file_system();
 

@@ -47,9 +47,6 @@ class OutputFile {
   /// Flushes and closes, reporting any failure.
   void close();
 
-  int fd() const { return fd_; }
-  const std::string& label() const { return label_; }
-
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 

@@ -48,23 +48,21 @@ CallerTable::CallerTable() {
   }
 }
 
-CallerTable load_caller_table(RunContext& context, const std::string& today) {
+CallerTable load_caller_table(FileSystem& files, const std::string& today) {
   CallerTable table;
   auto& rows = table.rows;
-  load_column(context.files, work_files::kName,
+  load_column(files, work_files::kName,
               [&](int row, std::string line) { rows[row].name = fixed_width(unquoted(std::move(line)), kNameWidth); });
-  load_column(context.files, work_files::kLocation, [&](int row, std::string line) {
+  load_column(files, work_files::kLocation, [&](int row, std::string line) {
     rows[row].location = fixed_width(unquoted(std::move(line)), kLocationWidth);
   });
-  load_column(context.files, work_files::kFirstCall,
+  load_column(files, work_files::kFirstCall,
               [&](int row, std::string line) { rows[row].new_today = unquoted(std::move(line)); });
-  load_column(context.files, work_files::kCallsToday,
+  load_column(files, work_files::kCallsToday,
               [&](int row, std::string line) { rows[row].calls_today = fixed_width(line, kCallsWidth); });
-  load_column(context.files, work_files::kLastCall, [&](int row, std::string line) {
+  load_column(files, work_files::kLastCall, [&](int row, std::string line) {
     rows[row].last_call = fixed_width(unquoted(std::move(line)), kLastCallWidth);
   });
-
-  context.console.write_line_at(11, 23, 9, "  Search for Recent Callers complete.     ");
 
   for (CallerRow& row : rows) row.new_today = occurs_in(row.new_today, today) ? "Y" : "N";
   return table;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "console/run_context.h"
+#include "files/file_system.h"
 
 namespace hgbell {
 
@@ -30,8 +30,8 @@ class CallerTable {
   std::array<CallerRow, kRows> rows;
 };
 
-/// Loads the first 50 callers of the five work files side by side, shows the completion line at row 11, sets the
-/// flags.
-CallerTable load_caller_table(RunContext& context, const std::string& today);
+/// Loads the first 50 callers of the five work files side by side and sets
+/// each row's new-today flag against the scan's date.
+CallerTable load_caller_table(FileSystem& files, const std::string& today);
 
 }  // namespace hgbell

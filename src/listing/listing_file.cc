@@ -12,13 +12,6 @@ namespace hgbell {
 
 namespace {
 
-/// Line 10 leaves the SysOp rows out only when it is exactly N or n; Y and y
-/// are tested first, so nothing else can ever filter.
-bool leaves_sysops_out(const std::string& choice) {
-  if (choice == "Y" || choice == "y") return false;
-  return choice == "N" || choice == "n";
-}
-
 /// A configured name as the table would hold it: a name the table could not
 /// hold whole is cut to the name width and loses its trailing blanks, so a
 /// long SysOp name still matches its own row.
@@ -39,7 +32,7 @@ bool is_sysop(std::string_view name_field, const Configuration& config) {
 }  // namespace
 
 void write_listing_file(FileSystem& files, const CallerTable& table, const Configuration& config) {
-  const bool filtered = leaves_sysops_out(config.sysop_choice);
+  const bool filtered = config.sysops == SysopChoice::kLeaveOut;
   OutputFile out(files, work_files::kListing, OutputFile::Mode::kCreate);
   LineWriter lines(out);
   for (const CallerRow& row : table.rows) {

@@ -15,7 +15,16 @@ struct ScanResult {
   std::int64_t new_callers = 0;
 };
 
-/// Reads every record of the user file (config line 6) and writes today's callers to the five work files.
-ScanResult scan_todays_callers(RunContext& context, const Configuration& config);
+/// Where the scan shows its two running counts (the run screen).
+class CounterDisplay {
+ public:
+  virtual ~CounterDisplay() = default;
+  virtual void show_counts(std::int64_t different_callers, std::int64_t new_callers) = 0;
+};
+
+/// Reads every record of the user file (config line 6) and writes today's
+/// callers to the five work files, showing the counts as often as the
+/// console wants them redrawn and once more at the end.
+ScanResult scan_todays_callers(RunContext& context, const Configuration& config, CounterDisplay& counters);
 
 }  // namespace hgbell

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "scan/byte_words.h"
+
 namespace hgbell {
 
 /// One 256-byte record of the host's user file, viewed in place: nothing is
@@ -52,10 +54,8 @@ class UserRecord {
         for (std::size_t at = 0; at < field.width; at += 8) {
           std::uint64_t word;
           std::memcpy(&word, bytes_ + field.offset + at, sizeof word);
-          std::uint64_t zeros = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
           // Bytes past the field's end do not count.
-          if (field.width - at < 8) zeros &= (1ULL << (8 * (field.width - at))) - 1;
-          found |= zeros;
+          found |= zero_bytes(word) & low_bytes(field.width - at);
         }
         return found != 0;
       }
@@ -84,7 +84,7 @@ class UserRecord {
         for (std::size_t at = 0; at < width; at += 8) {
           std::uint64_t word;
           std::memcpy(&word, start + at, sizeof word);
-          const std::uint64_t flags = (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL;
+          const std::uint64_t flags = zero_bytes(word);
           nul_bits |= static_cast<std::uint32_t>((flags * 0x0002040810204081ULL) >> 56) << at;
         }
         nul_bits &= (1U << width) - 1;

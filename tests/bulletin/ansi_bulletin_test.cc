@@ -52,7 +52,8 @@ Configuration board(std::string name, std::string search_choice) {
   Configuration config;
   config.board_name = std::move(name);
   config.ansi_path = "ansi.bbs";
-  config.search_choice = std::move(search_choice);
+  config.search_text = std::move(search_choice);
+  config.parse_choices();
   return config;
 }
 

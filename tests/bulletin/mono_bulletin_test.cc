@@ -46,7 +46,8 @@ Configuration board(std::string name, std::string search_choice) {
   Configuration config;
   config.board_name = std::move(name);
   config.mono_path = "mono.bbs";
-  config.search_choice = std::move(search_choice);
+  config.search_text = std::move(search_choice);
+  config.parse_choices();
   return config;
 }
 

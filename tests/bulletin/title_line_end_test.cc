@@ -42,7 +42,8 @@ TEST(TitleLineEnd, ALineEndInTheBoardNameBecomesBlanks) {
     config.board_name = "Harrow\r\ngate\n";
     config.mono_path = "mono.bbs";
     config.ansi_path = "ansi.ans";
-    config.search_choice = "R";
+    config.search_text = "R";
+    config.parse_choices();
     c.write(system_file_system(), config);
     const std::string bytes = dir.read_file(c.path);
     EXPECT_EQ(bytes.substr(0, c.first_line.size()), c.first_line) << c.bulletin;

@@ -72,10 +72,35 @@ TEST(Configuration, ANameInOtherLetterCaseIsFoundWhenTheExactOneIsMissing) {
   const std::string ten = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n";
   dir.write_file("HGBELL.CFG", ten);
   EXPECT_EQ(find_configuration_file(system_file_system()), "HGBELL.CFG");
-  EXPECT_EQ(read_configuration(system_file_system()).sysop_choice, "10");
+  EXPECT_EQ(read_configuration(system_file_system()).sysop_text, "10");
   // The exact name wins when both exist.
   dir.write_file("hgbell.cfg", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nexact\r\n");
-  EXPECT_EQ(read_configuration(system_file_system()).sysop_choice, "exact");
+  EXPECT_EQ(read_configuration(system_file_system()).sysop_text, "exact");
+}
+
+TEST(Configuration, TheTwoChoicesAreReadOnceIntoWhatTheyMean) {
+  struct Case {
+    const char* text;
+    SearchChoice search;
+    SysopChoice sysops;
+  } cases[] = {
+      {"R", SearchChoice::kRealName, SysopChoice::kInclude}, {"r", SearchChoice::kRealName, SysopChoice::kInclude},
+      {"A", SearchChoice::kAlias, SysopChoice::kInclude},    {"a", SearchChoice::kAlias, SysopChoice::kInclude},
+      {"N", SearchChoice::kNone, SysopChoice::kLeaveOut},    {"n", SearchChoice::kNone, SysopChoice::kLeaveOut},
+      {"Y", SearchChoice::kNone, SysopChoice::kInclude},     {"", SearchChoice::kNone, SysopChoice::kInclude},
+      {"R ", SearchChoice::kNone, SysopChoice::kInclude},    {"No", SearchChoice::kNone, SysopChoice::kInclude},
+      {"Alias", SearchChoice::kNone, SysopChoice::kInclude},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const std::string quoted = std::string("\"") + c.text + "\"\r\n";
+    dir.write_file("hgbell.cfg", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + quoted + quoted);
+    const Configuration config = read_configuration(system_file_system());
+    EXPECT_EQ(config.search_text, c.text);
+    EXPECT_EQ(config.sysop_text, c.text);
+    EXPECT_EQ(config.search, c.search) << '"' << c.text << '"';
+    EXPECT_EQ(config.sysops, c.sysops) << '"' << c.text << '"';
+  }
 }
 
 }  // namespace

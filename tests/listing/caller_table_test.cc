@@ -8,7 +8,6 @@
 
 #include "files/clock.h"
 #include "files/run_error.h"
-#include "support/screen_model.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -58,8 +57,7 @@ class CallerTableTest : public ::testing::Test {
  protected:
   CallerTable load(const std::string& today = "12/21/24") {
     files.write(dir);
-    RunContext context{screen, system_file_system(), system_clock()};
-    return load_caller_table(context, today);
+    return load_caller_table(system_file_system(), today);
   }
 
   const std::string kNulName = std::string(26, '\0');
@@ -76,7 +74,6 @@ class CallerTableTest : public ::testing::Test {
 
   TempDir dir;
   WorkFiles files;
-  ScreenModel screen;
 };
 
 TEST_F(CallerTableTest, ANewTableHoldsZeroBytesAndNoFlags) {
@@ -104,8 +101,7 @@ TEST_F(CallerTableTest, LoadsTheFirstFiftyCallersSideBySide) {
       files.add(padded31("CALLER " + n), padded31("TOWN " + n), "12/21/24", std::to_string(i % 10), "10:" + n);
     }
     files.write(case_dir);
-    RunContext context{screen, system_file_system(), system_clock()};
-    CallerTable table = load_caller_table(context, "12/21/24");
+    CallerTable table = load_caller_table(system_file_system(), "12/21/24");
     const int filled = count < 50 ? count : 50;
     for (int i = 1; i <= filled; ++i) {
       const CallerRow& row = table.rows[i - 1];
@@ -202,26 +198,12 @@ TEST_F(CallerTableTest, FilesOfDifferentLengthsAreJoinedByPositionOnly) {
   EXPECT_EQ(table.rows[2].new_today, "Y");  // its first-call text stayed empty
 }
 
-TEST_F(CallerTableTest, TheCompletionLineCoversTheSearchMessage) {
-  screen.set_colour(28, 0);
-  screen.move_cursor(11, 23);
-  screen.write_line("Searching for Recent Callers' ALIAS name.");
-  load();
-  EXPECT_EQ(screen.text_at(11, 23, 42), "  Search for Recent Callers complete.     ");
-  for (int column = 23; column < 23 + 42; ++column) {
-    EXPECT_EQ(screen.attribute_at(11, column), colour_attribute(9, 0)) << "column " << column;
-  }
-  EXPECT_EQ(screen.text_at(11, 1, 22), std::string(22, ' '));
-  EXPECT_EQ(screen.text_at(11, 65, 16), std::string(16, ' '));
-}
-
 TEST_F(CallerTableTest, AMissingWorkFileIsARunError) {
   for (const char* missing : {"hgbwname.dat", "hgbwloca.dat", "hgbwcalf.dat", "hgbwcalt.dat", "hgbwcall.dat"}) {
     TempDir case_dir;
     files.write(case_dir);
     ASSERT_EQ(std::remove(missing), 0);
-    RunContext context{screen, system_file_system(), system_clock()};
-    EXPECT_THROW(load_caller_table(context, "12/21/24"), RunError) << missing;
+    EXPECT_THROW(load_caller_table(system_file_system(), "12/21/24"), RunError) << missing;
   }
 }
 

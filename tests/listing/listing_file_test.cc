@@ -40,7 +40,8 @@ Configuration sysops(std::string choice) {
   config.sysop_alias = "SPARKY";
   config.cosysop_name = "JANE ROE";
   config.cosysop_alias = "WIDGET";
-  config.sysop_choice = std::move(choice);
+  config.sysop_text = std::move(choice);
+  config.parse_choices();
   return config;
 }
 
@@ -132,7 +133,8 @@ TEST(ListingFile, TheFilterComparesTheTrimmedNameExactly) {
     Configuration config;
     config.sysop_name = c.configured;
     config.sysop_alias = config.cosysop_name = config.cosysop_alias = "NOBODY AT ALL";
-    config.sysop_choice = "N";
+    config.sysop_text = "N";
+    config.parse_choices();
     CallerTable table;
     table.rows[0] = row_of(c.name26);
     write_listing_file(system_file_system(), table, config);
@@ -146,7 +148,8 @@ TEST(ListingFile, EachOfTheFourConfiguredNamesLeavesItsRowOut) {
     Configuration config;
     config.sysop_name = config.sysop_alias = config.cosysop_name = config.cosysop_alias = "NOBODY";
     *config.line(line) = "THE SYSOP";
-    config.sysop_choice = "n";
+    config.sysop_text = "n";
+    config.parse_choices();
     CallerTable table;
     table.rows[0] = row_of(pad26("FIRST"));
     table.rows[1] = row_of(pad26("THE SYSOP"));

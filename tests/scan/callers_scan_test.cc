@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_screen.h"
 #include "files/run_error.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
@@ -107,7 +108,8 @@ class CallersScan : public ::testing::Test {
  protected:
   CallersScan() {
     config.user_file_path = "USERS.DAT";
-    config.search_choice = "R";
+    config.search_text = "R";
+    config.parse_choices();
     clock.set(TestClock::at(2024, 3, 5, 15, 0));
   }
 
@@ -116,11 +118,12 @@ class CallersScan : public ::testing::Test {
     for (const RecordBuilder& record : records) bytes += record.bytes();
     write_here("USERS.DAT", bytes + tail);
   }
-  ScanResult scan() { return scan_todays_callers(context, config); }
+  ScanResult scan() { return scan_todays_callers(context, config, run_screen); }
   std::string file(const std::string& name) const { return read_here(name); }
 
   TempDir dir;
   PacedScreen screen;
+  RunScreen run_screen{screen};
   CountingFileSystem files;
   TestClock clock;
   RunContext context{screen, files, clock};
@@ -220,7 +223,8 @@ TEST_F(CallersScan, SearchChoicePicksTheNameFieldAndOnlyThatOneIsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("choice \"") + c.choice + "\"");
     TempDir case_dir;
-    config.search_choice = c.choice;
+    config.search_text = c.choice;
+    config.parse_choices();
     const std::string choice = c.choice;
     // The name field not chosen holds no NUL at all: reading it would fail.
     RecordBuilder record = today_caller("");
@@ -433,7 +437,8 @@ TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     TempDir case_dir;
-    config.search_choice = c.choice;
+    config.search_text = c.choice;
+    config.parse_choices();
     // The failing record is not a today record: its fields are taken all the same.
     RecordBuilder broken = earlier_caller("BROKEN");
     broken.without_nul(c.offset, c.width);
@@ -473,7 +478,7 @@ TEST_F(CallersScan, WorkFileThatCannotBeWrittenIsAnError) {
     faulty.fail_writes(name, 0, ENOSPC);
     RunContext faulty_context{screen, faulty, clock};
     try {
-      scan_todays_callers(faulty_context, config);
+      scan_todays_callers(faulty_context, config, run_screen);
       ADD_FAILURE() << "no error";
     } catch (const RunError& error) {
       EXPECT_EQ(error.what_failed(), std::string("cannot write ") + name);
@@ -484,7 +489,7 @@ TEST_F(CallersScan, WorkFileThatCannotBeWrittenIsAnError) {
     locked.fail_opens(name, EACCES);
     RunContext locked_context{screen, locked, clock};
     try {
-      scan_todays_callers(locked_context, config);
+      scan_todays_callers(locked_context, config, run_screen);
       ADD_FAILURE() << "no error";
     } catch (const RunError& error) {
       EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);

@@ -1,19 +1,16 @@
+#include "app/run_screen.h"
+
 #include <gtest/gtest.h>
 
-#include "app/banner.h"
-#include "app/error_screen.h"
-#include "app/program.h"
-#include "files/number_form.h"
 #include "files/run_error.h"
 #include "support/screen_model.h"
-#include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {
 
 TEST(Banner, ThreeLinesAtRowsOneThreeFiveInTheirColours) {
   ScreenModel screen;
-  show_banner(screen);
+  RunScreen(screen).show_banner();
   // The product line, centred on row 1 in yellow.
   EXPECT_EQ(screen.text_at(1, 26, 29), "HarrowgateBellwether  (v 2.3)");
   EXPECT_EQ(screen.text_at(1, 1, 25), std::string(25, ' '));
@@ -46,7 +43,7 @@ TEST(SearchMode, BlinkingMessageOnlyForTheFourLetters) {
   };
   for (const Case& c : cases) {
     ScreenModel screen;
-    show_search_mode(screen, c.choice);
+    RunScreen(screen).show_search_mode(parse_search_choice(c.choice));
     if (c.message == nullptr) {
       EXPECT_TRUE(screen.blank()) << c.choice;
       continue;
@@ -58,6 +55,43 @@ TEST(SearchMode, BlinkingMessageOnlyForTheFourLetters) {
     EXPECT_EQ(screen.attribute_at(11, 23), 0x8C) << "blinking light red on black";
     EXPECT_EQ(screen.attribute_at(11, 22 + static_cast<int>(message.size())), 0x8C);
   }
+}
+
+TEST(SearchComplete, TheCompletionLineCoversTheSearchMessage) {
+  ScreenModel screen;
+  RunScreen run_screen(screen);
+  run_screen.show_search_mode(SearchChoice::kAlias);
+  run_screen.show_search_complete();
+  EXPECT_EQ(screen.text_at(11, 23, 42), "  Search for Recent Callers complete.     ");
+  for (int column = 23; column < 23 + 42; ++column) {
+    EXPECT_EQ(screen.attribute_at(11, column), colour_attribute(9, 0)) << "column " << column;
+  }
+  EXPECT_EQ(screen.text_at(11, 1, 22), std::string(22, ' '));
+  EXPECT_EQ(screen.text_at(11, 65, 16), std::string(16, ' '));
+}
+
+TEST(Counters, BothNumbersAfterTheirLabelsAtRowsThirteenAndFourteen) {
+  ScreenModel screen;
+  RunScreen(screen).show_counts(1234, 7);
+  EXPECT_EQ(screen.text_at(13, 29, 30), "Different Callers Today: 1234 ");
+  EXPECT_EQ(screen.text_at(14, 29, 27), "  New Callers For Today: 7 ");
+  EXPECT_EQ(screen.attribute_at(13, 29), colour_attribute(3, 0));
+  EXPECT_EQ(screen.attribute_at(13, 54), colour_attribute(15, 0));
+  EXPECT_EQ(screen.attribute_at(14, 54), colour_attribute(15, 0));
+  EXPECT_EQ(screen.text_at(13, 1, 28), std::string(28, ' '));
+}
+
+TEST(BulletinAnnouncement, BothBulletinsOnTheirRows) {
+  ScreenModel screen;
+  RunScreen(screen).announce_bulletins();
+  EXPECT_EQ(screen.text_at(17, 32, 21), "Creating MONO screen.");
+  EXPECT_EQ(screen.text_at(18, 32, 21), "Creating ANSI screen.");
+  for (int column = 32; column < 53; ++column) {
+    EXPECT_EQ(screen.attribute_at(17, column), colour_attribute(7, 0)) << column;
+    EXPECT_EQ(screen.attribute_at(18, column), colour_attribute(9, 0)) << column;
+  }
+  EXPECT_EQ(screen.text_at(17, 1, 31), std::string(31, ' '));
+  EXPECT_EQ(screen.text_at(18, 53, 28), std::string(28, ' '));
 }
 
 TEST(ErrorScreen, ClearsAndShowsTheTwoLinesThenPauses) {
@@ -74,58 +108,6 @@ TEST(ErrorScreen, ClearsAndShowsTheTwoLinesThenPauses) {
   ASSERT_EQ(screen.pauses().size(), 1u);
   EXPECT_EQ(screen.pauses()[0], std::chrono::milliseconds(4000));
   EXPECT_EQ(screen.reported_cause(), "cannot open hgbell.cfg: No such file or directory");
-}
-
-TEST(Program, RunWithoutConfigurationEndsOnTheErrorScreenWithStatusOne) {
-  testing::TempDir dir;
-  ScreenModel screen;
-  RunContext context{screen, system_file_system(), system_clock()};
-  EXPECT_EQ(run_program("", context), kExitError);
-  EXPECT_EQ(screen.text_at(13, 18, 6), "ERROR:");
-  EXPECT_EQ(screen.text_at(1, 26, 20), std::string(20, ' ')) << "the banner is cleared away";
-  EXPECT_EQ(screen.reported_cause(), "cannot open hgbell.cfg: No such file or directory");
-  EXPECT_TRUE(screen.finished());
-}
-
-TEST(Program, BreakAtTheKeyboardEndsWithStatusZero) {
-  testing::TempDir dir;
-  ScreenModel screen;
-  screen.script_input({ScreenModel::kBreak});
-  RunContext context{screen, system_file_system(), system_clock()};
-  EXPECT_EQ(run_program("setup", context), kExitSuccess);
-  EXPECT_FALSE(dir.exists("hgbell.cfg"));
-  EXPECT_TRUE(screen.pauses().empty()) << "no error screen";
-  EXPECT_TRUE(screen.finished());
-}
-
-TEST(Console, PlacesAndColoursOutsideTheirRangesAreErrors) {
-  ScreenModel screen;
-  EXPECT_THROW(screen.move_cursor(0, 1), RunError);
-  EXPECT_THROW(screen.move_cursor(26, 1), RunError);
-  EXPECT_THROW(screen.move_cursor(1, 81), RunError);
-  EXPECT_THROW(screen.set_colour(32, 0), RunError);
-  EXPECT_THROW(screen.set_colour(7, 8), RunError);
-  EXPECT_NO_THROW(screen.move_cursor(25, 80));
-  EXPECT_NO_THROW(screen.set_colour(31, 7));
-}
-
-TEST(ScreenModel, ClearAndWrites) {
-  ScreenModel screen;
-  screen.set_colour(15, 0);
-  screen.clear_screen();
-  EXPECT_TRUE(screen.blank());
-  EXPECT_EQ(screen.cursor_row(), 1);
-  EXPECT_EQ(screen.cursor_column(), 1);
-  screen.move_cursor(13, 53);
-  screen.write_line(number_form(7));
-  EXPECT_EQ(screen.text_at(13, 53, 4), " 7  ");
-  EXPECT_EQ(screen.cursor_row(), 14);
-  EXPECT_EQ(screen.cursor_column(), 1);
-  // A write past column 80 goes on at column 1 of the next row.
-  screen.move_cursor(2, 79);
-  screen.write_line("abc");
-  EXPECT_EQ(screen.text_at(2, 79, 2), "ab");
-  EXPECT_EQ(screen.text_at(3, 1, 1), "c");
 }
 
 }  // namespace

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "bulletin/ansi_bulletin.h"
-#include "bulletin/bulletin_announcement.h"
 #include "bulletin/bulletin_writing.h"
 #include "bulletin/mono_bulletin.h"
-#include "bulletin/user_file_guard.h"
 #include "files/run_error.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
@@ -108,70 +106,6 @@ TEST(BulletinFile, ALinkHasItsTargetReplacedAndPermissionsStay) {
     EXPECT_EQ(info.st_mode & 07777, 0640u) << writer.name;
     EXPECT_EQ(names_in("display"), std::vector<std::string>{"real.bbs"}) << writer.name;
   }
-}
-
-TEST(BulletinFile, AnnouncesBothBulletinsOnTheirRows) {
-  ScreenModel screen;
-  announce_bulletins(screen);
-  EXPECT_EQ(screen.text_at(17, 32, 21), "Creating MONO screen.");
-  EXPECT_EQ(screen.text_at(18, 32, 21), "Creating ANSI screen.");
-  for (int column = 32; column < 53; ++column) {
-    EXPECT_EQ(screen.attribute_at(17, column), colour_attribute(7, 0)) << column;
-    EXPECT_EQ(screen.attribute_at(18, column), colour_attribute(9, 0)) << column;
-  }
-  EXPECT_EQ(screen.text_at(17, 1, 31), std::string(31, ' '));
-  EXPECT_EQ(screen.text_at(18, 53, 28), std::string(28, ' '));
-}
-
-class UserFileGuardTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::filesystem::create_directory("mwork");
-    std::filesystem::create_directory("display");
-    dir.write_file("mwork/USERS.DAT", user_file);
-    config.user_file_path = "mwork/USERS.DAT";
-    config.mono_path = "display/recent.bbs";
-    config.ansi_path = "display/recent.ans";
-  }
-
-  TempDir dir;
-  Configuration config;
-  const std::string user_file = std::string(256, 'u') + std::string(256, 'v');
-};
-
-TEST_F(UserFileGuardTest, RefusesABulletinPathThatNamesTheUserFile) {
-  ASSERT_EQ(::symlink("../mwork/USERS.DAT", "display/users-link"), 0);
-  ASSERT_EQ(::link("mwork/USERS.DAT", "display/users-hard"), 0);
-  const std::string spellings[] = {
-      "mwork/USERS.DAT",
-      "./mwork/USERS.DAT",
-      "display/../mwork/USERS.DAT",
-      "mwork//USERS.DAT",
-      dir.path() + "/mwork/USERS.DAT",
-      "display/users-link",
-      "display/users-hard",
-  };
-  for (const std::string& spelling : spellings) {
-    for (std::string Configuration::*line : {&Configuration::mono_path, &Configuration::ansi_path}) {
-      Configuration refused = config;
-      refused.*line = spelling;
-      EXPECT_THROW(refuse_user_file_as_bulletin(system_file_system(), refused), RunError) << spelling;
-    }
-  }
-  EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
-}
-
-TEST_F(UserFileGuardTest, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
-  refuse_user_file_as_bulletin(system_file_system(), config);  // neither bulletin exists yet
-  dir.write_file("display/recent.bbs", "old");
-  dir.write_file("display/recent.ans", "old");
-  dir.write_file("display/USERS.DAT", user_file);  // same name and bytes, another file
-  refuse_user_file_as_bulletin(system_file_system(), config);
-  config.mono_path = "display/USERS.DAT";
-  refuse_user_file_as_bulletin(system_file_system(), config);
-  config.ansi_path = "";
-  refuse_user_file_as_bulletin(system_file_system(), config);
-  EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
 }  // namespace

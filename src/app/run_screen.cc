@@ -1,0 +1,82 @@
+#include "app/run_screen.h"
+
+#include <string_view>
+
+#include "files/number_form.h"
+#include "files/product.h"
+
+namespace hgbell {
+
+namespace {
+
+using namespace palette;
+
+// Rows of the run screen, top to bottom.
+constexpr int kProductRow = 1;
+constexpr int kTitleRow = 3;
+constexpr int kSubtitleRow = 5;
+constexpr int kSearchRow = 11;
+constexpr int kDifferentCallersRow = 13;
+constexpr int kNewCallersRow = 14;
+constexpr int kMonoRow = 17;
+constexpr int kAnsiRow = 18;
+// The error screen has the whole screen to itself.
+constexpr int kErrorRow = 13;
+
+constexpr int kSearchColumn = 23;
+constexpr int kCounterLabelColumn = 29;
+// Each number goes over its label's last character, a blank.
+constexpr int kCounterColumn = 53;
+constexpr int kBulletinColumn = 32;
+
+}  // namespace
+
+void RunScreen::show_banner() {
+  constexpr std::string_view kProduct = kProductLine;
+  const int centred = static_cast<int>((Console::kColumns - kProduct.size()) / 2 + 1);
+  console_.write_line_at(kProductRow, centred, kYellow, kProduct);
+  console_.write_line_at(kTitleRow, 21, kWhite, "Who Called Recently  -  Bulletin Generator");
+  console_.write_line_at(kSubtitleRow, 16, kLightGreen, "Today's callers from USERS.DAT, as MONO and ANSI bulletins.");
+}
+
+void RunScreen::show_search_mode(SearchChoice choice) {
+  switch (choice) {
+    case SearchChoice::kRealName:
+      console_.write_line_at(kSearchRow, kSearchColumn, blinking(kLightRed),
+                             "Searching for Recent Callers' REAL name.");
+      break;
+    case SearchChoice::kAlias:
+      console_.write_line_at(kSearchRow, kSearchColumn, blinking(kLightRed),
+                             "Searching for Recent Callers' ALIAS name.");
+      break;
+    case SearchChoice::kNone:
+      break;
+  }
+}
+
+void RunScreen::show_counts(std::int64_t different_callers, std::int64_t new_callers) {
+  console_.write_line_at(kDifferentCallersRow, kCounterLabelColumn, kCyan, "Different Callers Today: ");
+  console_.write_line_at(kDifferentCallersRow, kCounterColumn, kWhite, number_form(different_callers));
+  console_.write_line_at(kNewCallersRow, kCounterLabelColumn, kCyan, "  New Callers For Today: ");
+  console_.write_line_at(kNewCallersRow, kCounterColumn, kWhite, number_form(new_callers));
+}
+
+void RunScreen::show_search_complete() {
+  // As long as the longer search line, so that none of it stays.
+  console_.write_line_at(kSearchRow, kSearchColumn, kLightBlue, "  Search for Recent Callers complete.     ");
+}
+
+void RunScreen::announce_bulletins() {
+  console_.write_line_at(kMonoRow, kBulletinColumn, kLightGrey, "Creating MONO screen.");
+  console_.write_line_at(kAnsiRow, kBulletinColumn, kLightBlue, "Creating ANSI screen.");
+}
+
+void show_error_screen(Console& console, const RunError& error) {
+  console.clear_screen();
+  console.write_line_at(kErrorRow, 18, kLightRed, "ERROR:");
+  console.write_line_at(kErrorRow, 25, kWhite, "Please check HGBELL.CFG file for errors.");
+  console.report_cause(error);
+  console.pause(kErrorPause);
+}
+
+}  // namespace hgbell

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "config/configuration.h"
+#include "console/console.h"
+#include "files/run_error.h"
+#include "scan/callers_scan.h"
+
+namespace hgbell {
+
+/// Every row of the run-mode screen, drawn in the order of the run: the
+/// banner, the search line, the scan's counters, the search's end and the
+/// two bulletin lines.
+class RunScreen : public CounterDisplay {
+ public:
+  explicit RunScreen(Console& console) : console_(console) {}
+
+  /// The three banner lines at rows 1, 3 and 5.
+  void show_banner();
+  /// The blinking line that says which name is searched; nothing when the
+  /// configuration names neither.
+  void show_search_mode(SearchChoice choice);
+  /// The two counters, redrawn while the scan runs.
+  void show_counts(std::int64_t different_callers, std::int64_t new_callers) override;
+  /// The search line becomes the line saying the search is complete.
+  void show_search_complete();
+  /// The two lines under the counters, before the bulletins are written.
+  void announce_bulletins();
+
+ private:
+  Console& console_;
+};
+
+/// How long the error screen waits for a key.
+inline constexpr std::chrono::milliseconds kErrorPause{4000};
+
+/// The one screen for every run-time error, in either mode: "ERROR:" and
+/// the advice to check HGBELL.CFG, then a pause of 4 seconds or until a key.
+/// The cause itself goes where the console reports causes.
+void show_error_screen(Console& console, const RunError& error);
+
+}  // namespace hgbell

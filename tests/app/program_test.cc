@@ -1,0 +1,34 @@
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+
+#include "support/screen_model.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+TEST(Program, RunWithoutConfigurationEndsOnTheErrorScreenWithStatusOne) {
+  testing::TempDir dir;
+  ScreenModel screen;
+  RunContext context{screen, system_file_system(), system_clock()};
+  EXPECT_EQ(run_program("", context), kExitError);
+  EXPECT_EQ(screen.text_at(13, 18, 6), "ERROR:");
+  EXPECT_EQ(screen.text_at(1, 26, 20), std::string(20, ' ')) << "the banner is cleared away";
+  EXPECT_EQ(screen.reported_cause(), "cannot open hgbell.cfg: No such file or directory");
+  EXPECT_TRUE(screen.finished());
+}
+
+TEST(Program, BreakAtTheKeyboardEndsWithStatusZero) {
+  testing::TempDir dir;
+  ScreenModel screen;
+  screen.script_input({ScreenModel::kBreak});
+  RunContext context{screen, system_file_system(), system_clock()};
+  EXPECT_EQ(run_program("setup", context), kExitSuccess);
+  EXPECT_FALSE(dir.exists("hgbell.cfg"));
+  EXPECT_TRUE(screen.pauses().empty()) << "no error screen";
+  EXPECT_TRUE(screen.finished());
+}
+
+}  // namespace
+}  // namespace hgbell
