@@ -37,8 +37,6 @@ class UserFile {
     return UserRecord(bytes, next_number_++, path_);
   }
 
-  const std::string& path() const { return path_; }
-
  private:
   // 128 KiB per read, as cat reads: a block that fits the processor's
   // second-level cache with room to spare is copied there by the read and
