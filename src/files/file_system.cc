@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,14 @@ ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
     n = ::write(fd, buffer, size);
   } while (n < 0 && errno == EINTR);
   return n;
+}
+
+const unsigned char* FileSystem::map(int fd, std::size_t length, off_t offset) {
+  void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, offset);
+  return address == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(address);
+}
+int FileSystem::unmap(const unsigned char* address, std::size_t length) {
+  return ::munmap(const_cast<unsigned char*>(address), length);
 }
 
 int FileSystem::fsync(int fd) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,14 @@ class FileSystem {
   virtual ssize_t read(int fd, void* buffer, size_t size);
   virtual ssize_t pread(int fd, void* buffer, size_t size, off_t offset);
   virtual ssize_t write(int fd, const void* buffer, size_t size);
+  /// Maps `length` bytes of the file from `offset` (a multiple of the page
+  /// size) for reading, shared with the file, so that they show what the
+  /// file holds when they are read: mmap(PROT_READ, MAP_SHARED). Returns
+  /// nullptr with errno when the file cannot be mapped; the caller then
+  /// reads it instead.
+  virtual const unsigned char* map(int fd, std::size_t length, off_t offset);
+  /// Ends a mapping made by map() (munmap).
+  virtual int unmap(const unsigned char* address, std::size_t length);
   virtual int fsync(int fd);
   virtual int close(int fd);
   virtual int fstat(int fd, struct stat* info);
