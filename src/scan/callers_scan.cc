@@ -1,9 +1,14 @@
 #include "scan/callers_scan.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string_view>
 
+#include "files/bus_error_guard.h"
+#include "scan/record_screen.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
 #include "scan/work_file_writer.h"
@@ -16,6 +21,10 @@ namespace {
 // Reading the steady clock for every record would cost more than the rest
 // of the record's work, so it is read only every so many records.
 constexpr std::int64_t kClockCheckEvery = 256;
+
+// Records are screened in batches that end where the pacing looks at the
+// steady clock. The system clock is read before and after each batch.
+constexpr std::size_t kBatchRecords = static_cast<std::size_t>(kClockCheckEvery);
 
 /// Takes the record's text fields in the order the scan uses them; the first
 /// one without its NUL throws the error that names it.
@@ -58,8 +67,10 @@ class RedrawPacing {
  public:
   explicit RedrawPacing(std::chrono::milliseconds interval) : interval_(interval) {}
 
+  bool every_record() const { return interval_ == std::chrono::milliseconds::zero(); }
+
   bool due(std::int64_t records_read) {
-    if (interval_ == std::chrono::milliseconds::zero()) return true;
+    if (every_record()) return true;
     if (interval_ == Console::kOnlyFinal) return false;
     if (records_read != 1 && records_read % kClockCheckEvery != 0) return false;
     const auto now = std::chrono::steady_clock::now();
@@ -73,54 +84,211 @@ class RedrawPacing {
   std::chrono::steady_clock::time_point last_drawn_{};
 };
 
+/// The walk over the user file's records. Each batch is screened in one
+/// pass against the date read before it; when the clock read after it shows
+/// that the date may have turned in between, the batch is done again a
+/// record at a time, with the clock read for each.
+class CallersWalk {
+ public:
+  CallersWalk(RunContext& context, const Configuration& config, CounterDisplay& counters, UserFile& users,
+              WorkFileWriter& work)
+      : config_(config),
+        counters_(counters),
+        users_(users),
+        work_(work),
+        today_(context.clock),
+        pacing_(context.console.redraw_interval()) {}
+
+  /// Walks every record the file holds, then draws the final counts.
+  void walk() {
+    while (const RecordSpan span = users_.next_span()) {
+      if (!walk_span(span)) break;
+    }
+    if (records_read_ > 0 && drawn_after_ != records_read_) show();
+    result_.today = std::string(today_.text());
+  }
+
+  const ScanResult& result() const { return result_; }
+
+ private:
+  /// False when the span ended before its last record: the file has become shorter.
+  bool walk_span(const RecordSpan& span) {
+    std::size_t from = 0;
+    while (from < span.count) {
+      // The first batch is record 1 alone, drawn at once; later ones end on
+      // the multiples of kBatchRecords.
+      const std::int64_t number = span.first_number + static_cast<std::int64_t>(from);
+      std::size_t size = number == 1 ? 1 : kBatchRecords - static_cast<std::size_t>((number - 1) % kClockCheckEvery);
+      size = std::min(size, span.count - from);
+      const std::string_view date = today_.update();
+      const std::size_t present = screen(span, from, size, date_word(date.data()));
+      std::size_t done = present;
+      if (today_.unchanged()) {
+        take(span, from, present, date);
+      } else {
+        done = redo(span, from, present);
+      }
+      from += done;
+      if (done < size) return false;
+    }
+    return true;
+  }
+
+  /// The batch again, the clock read for each record. Returns how many
+  /// records were there.
+  std::size_t redo(const RecordSpan& span, std::size_t from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view date = today_.update();
+      if (screen(span, from + i, 1, date_word(date.data())) == 0) return i;
+      take(span, from + i, 1, date);
+    }
+    return count;
+  }
+
+  /// Screens `count` records of the span from `from` into picked_ (and,
+  /// for a mapped span, copies the picked ones to staged_, so that nothing
+  /// after the screen reads the mapping). Returns how many of the records
+  /// the file held whole: all of them, unless it has become shorter.
+  std::size_t screen(const RecordSpan& span, std::size_t from, std::size_t count, std::uint64_t date) {
+    const unsigned char* bytes = span.bytes + from * UserRecord::kSize;
+    if (!span.mapped()) {
+      found_ = screen_records(bytes, count, config_.search, date, picked_);
+      return count;
+    }
+    if (!staged_) staged_.reset(new unsigned char[kBatchRecords * UserRecord::kSize]);
+    unsigned char* const staged = staged_.get();
+    for (;;) {
+      std::size_t found = 0;
+      const bool read = guard_.read(bytes, count * UserRecord::kSize, [&] {
+        found = screen_records(bytes, count, config_.search, date, picked_);
+        for (std::size_t k = 0; k < found; ++k) {
+          std::memcpy(staged + k * UserRecord::kSize, bytes + picked_[k] * UserRecord::kSize, UserRecord::kSize);
+        }
+      });
+      if (read) {
+        found_ = found;
+        break;
+      }
+      const std::size_t whole = records_before_fault(span);
+      count = whole > from ? std::min(count, whole - from) : 0;
+      if (count == 0) {
+        found_ = 0;
+        return 0;
+      }
+    }
+    // The page holding a new end shows zeros past it rather than a fault, so
+    // the records just read may not all have been there. They were, if the
+    // page after them can be read; otherwise the file's size tells.
+    const std::size_t end = from + count;
+    if (const unsigned char* after = span.page_after(end)) {
+      if (guard_.read(after, 1, [after] { touch(after); })) {
+        return count;
+      }
+    }
+    const std::size_t whole = users_.whole_records(end);
+    if (whole == end) return count;
+    count = whole > from ? whole - from : 0;
+    while (found_ > 0 && picked_[found_ - 1] >= count) --found_;
+    return count;
+  }
+
+  /// After a fault in reading the span: how many of its records the walk
+  /// takes, those before the fault that the file still holds whole, and the
+  /// walk ends after them. A fault where the file still reaches is a page
+  /// the system could not read, an error, unless the file was cut and has
+  /// grown again since: then reading that page again succeeds, and the walk
+  /// ends at it as a read that came back short would have.
+  std::size_t records_before_fault(const RecordSpan& span) {
+    const unsigned char* address = guard_.fault_address();
+    const auto faulted = static_cast<std::size_t>(address - span.bytes) / UserRecord::kSize;
+    if (const std::optional<std::size_t> whole = users_.shortened(faulted)) return *whole;
+    if (guard_.read(address, 1, [address] { touch(address); })) {
+      users_.end_after(faulted);
+      return faulted;
+    }
+    if (const std::optional<std::size_t> whole = users_.shortened(faulted)) return *whole;
+    users_.read_failed();
+  }
+
+  static void touch(const unsigned char* address) {
+    static_cast<void>(*static_cast<const volatile unsigned char*>(address));
+  }
+
+  /// Takes the picked records of the `count` screened from `from`: writes
+  /// today's callers, counts them, and throws at a record whose field has
+  /// no NUL. Draws the counters as the pacing asks.
+  void take(const RecordSpan& span, std::size_t from, std::size_t count, std::string_view date) {
+    const bool every_record = pacing_.every_record();
+    std::size_t next = 0;  // the batch's first record not yet counted as read
+    for (std::size_t k = 0; k < found_; ++k) {
+      const std::size_t index = picked_[k];
+      if (every_record) read_through(next, index);
+      const unsigned char* bytes =
+          span.mapped() ? staged_.get() + k * UserRecord::kSize : span.bytes + (from + index) * UserRecord::kSize;
+      take_record(
+          UserRecord(bytes, span.first_number + static_cast<std::int64_t>(from + index), config_.user_file_path), date);
+      if (every_record) read_through(next, index + 1);
+    }
+    if (every_record) {
+      read_through(next, count);
+      return;
+    }
+    records_read_ += static_cast<std::int64_t>(count);
+    if (pacing_.due(records_read_)) show();
+  }
+
+  /// Counts the batch's records up to `end` as read, drawing after each.
+  void read_through(std::size_t& next, std::size_t end) {
+    for (; next < end; ++next) {
+      ++records_read_;
+      show();
+    }
+  }
+
+  void take_record(const UserRecord& record, std::string_view date) {
+    const SearchChoice search = config_.search;
+    if (!fields_terminated(record, search)) take_fields(record, search);
+    const TodayCaller caller = today_caller(record, search);
+    work_.add(caller);
+    ++result_.different_callers;
+    // "Contains the date" and "is the date" agree, as the text holds at
+    // most as many characters as the date.
+    if (caller.first_call == date) ++result_.new_callers;
+  }
+
+  void show() {
+    counters_.show_counts(result_.different_callers, result_.new_callers);
+    drawn_after_ = records_read_;
+  }
+
+  const Configuration& config_;
+  CounterDisplay& counters_;
+  UserFile& users_;
+  WorkFileWriter& work_;
+  TodayDate today_;
+  RedrawPacing pacing_;
+  BusErrorGuard guard_;
+  ScanResult result_;
+  std::int64_t records_read_ = 0;
+  std::int64_t drawn_after_ = 0;
+  std::uint32_t picked_[kBatchRecords];
+  std::size_t found_ = 0;
+  std::unique_ptr<unsigned char[]> staged_;
+};
+
 }  // namespace
 
 ScanResult scan_todays_callers(RunContext& context, const Configuration& config, CounterDisplay& counters) {
   // Lines an earlier run left behind would show its callers in this bulletin.
   work_files::remove_stale(context.files);
   UserFile users(context.files, config.user_file_path);
-  ScanResult result;
-  if (users.record_count() == 0) return result;  // no record: no work file either
+  if (users.record_count() == 0) return ScanResult{};  // no record: no work file either
 
   WorkFileWriter work(context.files);
-  const SearchChoice search = config.search;
-  TodayDate today(context.clock);
-  RedrawPacing pacing(context.console.redraw_interval());
-  constexpr std::size_t kDateLength = TodayDate::kLength;
-
-  std::int64_t records_read = 0;
-  std::int64_t drawn_after = 0;
-  while (const std::optional<UserRecord> record = users.next()) {
-    ++records_read;
-    if (!fields_terminated(*record, search)) take_fields(*record, search);
-    // The date always has its 8 characters once updated. They hold no NUL,
-    // so the last-call text starts with them exactly when the field's first
-    // 8 bytes are they.
-    const char* date = today.update().data();
-
-    if (std::memcmp(record->bytes() + UserRecord::kLastCall.offset, date, kDateLength) == 0) {
-      const TodayCaller caller = today_caller(*record, search);
-      work.add(caller);
-      ++result.different_callers;
-      // "Contains the date" and "is the date" agree, as the text holds at
-      // most as many characters as the date.
-      if (caller.first_call.size() == kDateLength && std::memcmp(caller.first_call.data(), date, kDateLength) == 0) {
-        ++result.new_callers;
-      }
-    }
-
-    if (pacing.due(records_read)) {
-      counters.show_counts(result.different_callers, result.new_callers);
-      drawn_after = records_read;
-    }
-  }
-  if (records_read > 0 && drawn_after != records_read) {
-    counters.show_counts(result.different_callers, result.new_callers);
-  }
-
+  CallersWalk walk(context, config, counters, users, work);
+  walk.walk();
   work.close();
-  result.today = std::string(today.text());
-  return result;
+  return walk.result();
 }
 
 }  // namespace hgbell
