@@ -16,9 +16,13 @@ class OutputFile {
  public:
   enum class Mode { kCreate, kAppend };
 
+  static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
   /// Opens `path` anew (an existing file is emptied) or for appending (a
-  /// missing file is created). `label` names the file in error messages.
-  OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {});
+  /// missing file is created). `label` names the file in error messages;
+  /// `buffer_size` is how much is gathered for each write.
+  OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {},
+             std::size_t buffer_size = kDefaultBufferSize);
   /// Takes over an already open descriptor.
   OutputFile(FileSystem& files, int fd, std::string label);
   /// Closes the file if close() was not called; errors are not reported here,
@@ -29,7 +33,7 @@ class OutputFile {
 
   void write(std::string_view bytes) {
     // Inline for the short lines that make up most writes.
-    if (bytes.size() < kBufferSize - used_) {
+    if (bytes.size() < buffer_size_ - used_) {
       std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return;
@@ -37,7 +41,7 @@ class OutputFile {
     write_through(bytes);
   }
   void put(char byte) {
-    if (used_ == kBufferSize) flush();
+    if (used_ == buffer_size_) flush();
     buffer_[used_++] = byte;
   }
   /// Hands everything written so far to the system.
@@ -48,14 +52,13 @@ class OutputFile {
   void close();
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
-
   /// write() for what does not fit in the buffer's free space.
   void write_through(std::string_view bytes);
 
   FileSystem& files_;
   std::string label_;
   int fd_ = -1;
+  std::size_t buffer_size_ = kDefaultBufferSize;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

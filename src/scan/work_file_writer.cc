@@ -51,14 +51,18 @@ std::string_view line_text(std::string_view text, char (&out)[kSize], bool padde
 // With neither name chosen the name line holds 31 NULs.
 constexpr std::string_view kNoName("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", kPaddedWidth);
 
+// Each write() to a file costs the kernel its fixed share (locking, the
+// file's times) whatever its size, so the lines go out 1 MiB at a time.
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+
 }  // namespace
 
 WorkFileWriter::WorkFileWriter(FileSystem& files)
-    : name_file_(files, work_files::kName, OutputFile::Mode::kAppend),
-      location_file_(files, work_files::kLocation, OutputFile::Mode::kAppend),
-      first_call_file_(files, work_files::kFirstCall, OutputFile::Mode::kAppend),
-      calls_today_file_(files, work_files::kCallsToday, OutputFile::Mode::kAppend),
-      last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kAppend) {}
+    : name_file_(files, work_files::kName, OutputFile::Mode::kAppend, {}, kBufferSize),
+      location_file_(files, work_files::kLocation, OutputFile::Mode::kAppend, {}, kBufferSize),
+      first_call_file_(files, work_files::kFirstCall, OutputFile::Mode::kAppend, {}, kBufferSize),
+      calls_today_file_(files, work_files::kCallsToday, OutputFile::Mode::kAppend, {}, kBufferSize),
+      last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kAppend, {}, kBufferSize) {}
 
 void WorkFileWriter::add(const TodayCaller& caller) {
   // Rounded up to whole words for line_text().
