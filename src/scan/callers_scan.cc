@@ -36,19 +36,6 @@ void take_fields(const UserRecord& record, SearchChoice search) {
   record.field_text(UserRecord::kLastCall);
 }
 
-/// Whether every field the scan takes from a record ends in a NUL. Most
-/// records are not today's, so the common path only checks this; a field
-/// that does not is then taken in its turn, which reports it. Bitwise on
-/// purpose: all the checks are cheap, and no branch between them.
-bool fields_terminated(const UserRecord& record, SearchChoice search) {
-  bool terminated =
-      (unsigned{record.terminated(UserRecord::kLocation)} & unsigned{record.terminated(UserRecord::kFirstCall)} &
-       unsigned{record.terminated(UserRecord::kLastCall)}) != 0;
-  if (search == SearchChoice::kRealName) terminated &= record.terminated(UserRecord::kRealName);
-  if (search == SearchChoice::kAlias) terminated &= record.terminated(UserRecord::kAlias);
-  return terminated;
-}
-
 TodayCaller today_caller(const UserRecord& record, SearchChoice search) {
   TodayCaller caller;
   if (search == SearchChoice::kRealName) caller.name = record.field_text(UserRecord::kRealName);
@@ -161,9 +148,8 @@ class CallersWalk {
       std::size_t found = 0;
       const bool read = guard_.read(bytes, count * UserRecord::kSize, [&] {
         found = screen_records(bytes, count, config_.search, date, picked_);
-        for (std::size_t k = 0; k < found; ++k) {
-          std::memcpy(staged + k * UserRecord::kSize, bytes + picked_[k] * UserRecord::kSize, UserRecord::kSize);
-        }
+        for (std::size_t k = 0; k < found; ++k)
+          stage(staged + k * UserRecord::kSize, bytes + (picked_[k] & kPickedIndex) * UserRecord::kSize);
       });
       if (read) {
         found_ = found;
@@ -188,8 +174,22 @@ class CallersWalk {
     const std::size_t whole = users_.whole_records(end);
     if (whole == end) return count;
     count = whole > from ? whole - from : 0;
-    while (found_ > 0 && picked_[found_ - 1] >= count) --found_;
+    while (found_ > 0 && (picked_[found_ - 1] & kPickedIndex) >= count) --found_;
     return count;
+  }
+
+  /// Copies the parts of a record that the scan takes: the first 160 bytes
+  /// hold every field but the alias, which is copied only when it is the
+  /// name asked for. The rest of a copy is never read.
+  void stage(unsigned char* copy, const unsigned char* record) const {
+    constexpr std::size_t kHead = 160;
+    constexpr std::size_t kAliasPart = 192;
+    static_assert(UserRecord::kCallsTodayOffset + 2 <= kHead && UserRecord::kLastCall.offset + 16 <= kHead);
+    static_assert(UserRecord::kAlias.offset >= kAliasPart);
+    std::memcpy(copy, record, kHead);
+    if (config_.search == SearchChoice::kAlias) {
+      std::memcpy(copy + kAliasPart, record + kAliasPart, UserRecord::kSize - kAliasPart);
+    }
   }
 
   /// After a fault in reading the span: how many of its records the walk
@@ -221,12 +221,20 @@ class CallersWalk {
     const bool every_record = pacing_.every_record();
     std::size_t next = 0;  // the batch's first record not yet counted as read
     for (std::size_t k = 0; k < found_; ++k) {
-      const std::size_t index = picked_[k];
+      const std::uint32_t entry = picked_[k];
+      const std::size_t index = entry & kPickedIndex;
       if (every_record) read_through(next, index);
       const unsigned char* bytes =
           span.mapped() ? staged_.get() + k * UserRecord::kSize : span.bytes + (from + index) * UserRecord::kSize;
-      take_record(
-          UserRecord(bytes, span.first_number + static_cast<std::int64_t>(from + index), config_.user_file_path), date);
+      const UserRecord record(bytes, span.first_number + static_cast<std::int64_t>(from + index),
+                              config_.user_file_path);
+      // Taking the fields in turn throws the error that names the first
+      // without its NUL.
+      if ((entry & kFieldWithoutNul) != 0) {
+        take_fields(record, config_.search);
+        continue;
+      }
+      take_caller(record, date);
       if (every_record) read_through(next, index + 1);
     }
     if (every_record) {
@@ -245,15 +253,16 @@ class CallersWalk {
     }
   }
 
-  void take_record(const UserRecord& record, std::string_view date) {
-    const SearchChoice search = config_.search;
-    if (!fields_terminated(record, search)) take_fields(record, search);
-    const TodayCaller caller = today_caller(record, search);
+  void take_caller(const UserRecord& record, std::string_view date) {
+    const TodayCaller caller = today_caller(record, config_.search);
     work_.add(caller);
     ++result_.different_callers;
     // "Contains the date" and "is the date" agree, as the text holds at
     // most as many characters as the date.
-    if (caller.first_call == date) ++result_.new_callers;
+    if (caller.first_call.size() == TodayDate::kLength &&
+        std::memcmp(caller.first_call.data(), date.data(), TodayDate::kLength) == 0) {
+      ++result_.new_callers;
+    }
   }
 
   void show() {

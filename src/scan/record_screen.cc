@@ -34,46 +34,40 @@ std::size_t portable_screen(const unsigned char* records, std::size_t count, std
                  terminated(record, UserRecord::kLastCall);
     if constexpr (kSearch == SearchChoice::kRealName) whole = whole && terminated(record, UserRecord::kRealName);
     if constexpr (kSearch == SearchChoice::kAlias) whole = whole && terminated(record, UserRecord::kAlias);
-    if (!whole || stamp_word(record) == date) picked[found++] = static_cast<std::uint32_t>(i);
+    if (!whole || stamp_word(record) == date) {
+      picked[found++] = static_cast<std::uint32_t>(i) | (whole ? 0 : kFieldWithoutNul);
+    }
   }
   return found;
 }
 
 #if defined(__SSE2__)
 
-// Each field is checked within one 32-byte span that starts at or before
-// it: the name (or alias) and the location fill one each, and the span
-// from byte 92 holds both stamps. The spans stay inside the record.
-constexpr std::size_t kSpan = 32;
-constexpr std::size_t kNameSpan = UserRecord::kRealName.offset;
-constexpr std::size_t kAliasSpan = UserRecord::kAlias.offset;
-constexpr std::size_t kLocationSpan = UserRecord::kLocation.offset;
-constexpr std::size_t kStampsSpan = UserRecord::kLastCall.offset + UserRecord::kLastCall.width - kSpan;
+// Each field is checked with two 16-byte compares: the name, alias and
+// location (31 bytes) by two that overlap by a byte, the first-call date
+// by one from its start and the last-call stamp by one ending with it, of
+// which only the field's own bytes count. All lie inside the record.
+constexpr std::size_t kLane = 16;
+constexpr std::size_t kFirstCallLane = UserRecord::kFirstCall.offset;
+constexpr std::size_t kLastCallLane = UserRecord::kLastCall.offset + UserRecord::kLastCall.width - kLane;
+static_assert(UserRecord::kRealName.width == 2 * kLane - 1 && UserRecord::kAlias.width == 2 * kLane - 1 &&
+              UserRecord::kLocation.width == 2 * kLane - 1);
+static_assert(UserRecord::kAlias.offset + 2 * kLane <= UserRecord::kSize);
+static_assert(UserRecord::kFirstCall.width <= kLane && UserRecord::kLastCall.width <= kLane);
+constexpr unsigned kFirstCallBits = (1U << UserRecord::kFirstCall.width) - 1;
+constexpr unsigned kLastCallBits = ((1U << UserRecord::kLastCall.width) - 1) << (kLane - UserRecord::kLastCall.width);
 
-/// The bits of a span's NUL mask that fall on the field.
-constexpr std::uint32_t field_bits(Field field, std::size_t span) {
-  return static_cast<std::uint32_t>(((1ULL << field.width) - 1) << (field.offset - span));
+inline __m128i nul_bytes(const unsigned char* bytes) {
+  return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), _mm_setzero_si128());
 }
-constexpr bool within(Field field, std::size_t span) {
-  return field.offset >= span && field.offset + field.width <= span + kSpan && span + kSpan <= UserRecord::kSize;
-}
-static_assert(within(UserRecord::kRealName, kNameSpan) && within(UserRecord::kAlias, kAliasSpan));
-static_assert(within(UserRecord::kLocation, kLocationSpan));
-static_assert(within(UserRecord::kFirstCall, kStampsSpan) && within(UserRecord::kLastCall, kStampsSpan));
-constexpr std::uint32_t kNameBits = field_bits(UserRecord::kRealName, kNameSpan);
-constexpr std::uint32_t kAliasBits = field_bits(UserRecord::kAlias, kAliasSpan);
-constexpr std::uint32_t kLocationBits = field_bits(UserRecord::kLocation, kLocationSpan);
-constexpr std::uint32_t kFirstCallBits = field_bits(UserRecord::kFirstCall, kStampsSpan);
-constexpr std::uint32_t kLastCallBits = field_bits(UserRecord::kLastCall, kStampsSpan);
 
-/// One bit per NUL among the 32 bytes at `bytes`.
-inline std::uint32_t nul_bits(const unsigned char* bytes) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
-  const auto low_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero)));
-  const auto high_bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)));
-  return low_bits | high_bits << 16;
+/// One bit per NUL among the 31 bytes of a text field (some bits twice).
+inline unsigned text_nuls(const unsigned char* field) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(nul_bytes(field), nul_bytes(field + kLane - 1))));
+}
+
+inline unsigned lane_nuls(const unsigned char* bytes) {
+  return static_cast<unsigned>(_mm_movemask_epi8(nul_bytes(bytes)));
 }
 
 template <SearchChoice kSearch>
@@ -81,17 +75,17 @@ std::size_t sse2_screen(const unsigned char* records, std::size_t count, std::ui
   std::size_t found = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* record = records + i * UserRecord::kSize;
-    const std::uint32_t stamps = nul_bits(record + kStampsSpan);
-    // Bitwise, not logical: every test is cheap, and a branch between them
-    // would follow the data.
-    unsigned whole = unsigned{(nul_bits(record + kLocationSpan) & kLocationBits) != 0} &
-                     unsigned{(stamps & kFirstCallBits) != 0} & unsigned{(stamps & kLastCallBits) != 0};
-    if constexpr (kSearch == SearchChoice::kRealName)
-      whole &= unsigned{(nul_bits(record + kNameSpan) & kNameBits) != 0};
-    if constexpr (kSearch == SearchChoice::kAlias) whole &= unsigned{(nul_bits(record + kAliasSpan) & kAliasBits) != 0};
+    // A mask of at most 16 bits less one has its top bit set only when it
+    // was 0, when the field has no NUL: the OR of them says whether any has
+    // none, with no branch.
+    unsigned missing = (text_nuls(record + UserRecord::kLocation.offset) - 1) |
+                       ((lane_nuls(record + kFirstCallLane) & kFirstCallBits) - 1) |
+                       ((lane_nuls(record + kLastCallLane) & kLastCallBits) - 1);
+    if constexpr (kSearch == SearchChoice::kRealName) missing |= text_nuls(record + UserRecord::kRealName.offset) - 1;
+    if constexpr (kSearch == SearchChoice::kAlias) missing |= text_nuls(record + UserRecord::kAlias.offset) - 1;
     // Written every time, kept only when the count moves on.
-    picked[found] = static_cast<std::uint32_t>(i);
-    found += (whole ^ 1U) | unsigned{stamp_word(record) == date};
+    picked[found] = static_cast<std::uint32_t>(i) | (missing & kFieldWithoutNul);
+    found += (missing >> 31) | unsigned{stamp_word(record) == date};
   }
   return found;
 }

@@ -17,9 +17,15 @@ namespace hgbell {
 /// `date` is the date's eight characters as loaded by date_word(); they hold
 /// no NUL, so a stamp that starts with them has them as its text's start.
 /// The indices of the picked records go to `picked` (room for `count`), in
-/// order; returns how many there are.
+/// order, those with a field without its NUL marked by kFieldWithoutNul;
+/// returns how many there are.
 using RecordScreen = std::size_t (*)(const unsigned char* records, std::size_t count, SearchChoice search,
                                      std::uint64_t date, std::uint32_t* picked);
+
+/// Marks a picked record that has a field without its NUL.
+inline constexpr std::uint32_t kFieldWithoutNul = std::uint32_t{1} << 31;
+/// The record index of a picked entry.
+inline constexpr std::uint32_t kPickedIndex = kFieldWithoutNul - 1;
 
 /// The eight characters of a date as the screens compare them.
 inline std::uint64_t date_word(const char* date) {

@@ -78,9 +78,7 @@ RecordSpan UserFile::next_span() {
 
 bool UserFile::map_window() {
   const auto records = static_cast<std::size_t>(std::min<std::int64_t>(count_ - fetched_, window_records_));
-  std::size_t length = records * UserRecord::kSize;
-  // One page more where records follow: see RecordSpan::page_after.
-  if (fetched_ + static_cast<std::int64_t>(records) < count_) length += page_size_;
+  const std::size_t length = records * UserRecord::kSize;
   const off_t offset = static_cast<off_t>(fetched_) * static_cast<off_t>(UserRecord::kSize);
   const unsigned char* window = files_.map(fd_, length, offset);
   if (window == nullptr) return false;

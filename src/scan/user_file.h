@@ -28,11 +28,10 @@ struct RecordSpan {
   bool mapped() const { return mapped_length > 0; }
 
   /// For a mapped span, the first byte of the page after the span's first
-  /// `records`, when it is mapped (the mapping reaches a page past a window
-  /// that more records follow). A file holds at least the bytes before a
-  /// page it lets be read, so reading this byte without a fault shows that
-  /// those records were whole when they were read. nullptr when there is
-  /// no such byte.
+  /// `records`, when that page is in the span. A file holds at least the
+  /// bytes before a page it lets be read, so reading this byte without a
+  /// fault shows that those records were whole when they were read.
+  /// nullptr when there is no such byte.
   const unsigned char* page_after(std::size_t records) const {
     if (!mapped()) return nullptr;
     const std::size_t end = records * UserRecord::kSize;

@@ -1,6 +1,7 @@
 #include "scan/work_file_writer.h"
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 #include "scan/byte_words.h"
@@ -23,12 +24,13 @@ void blank_line_breaks(char* text, std::size_t length) {
   }
 }
 
-/// Copies a field text into `out` for a work-file line, padded with blanks
-/// to `kSpan` characters when `padded`, with blank_line_breaks(). Eight
-/// bytes are done at a time without a branch that depends on the text, so
-/// the text's place in the record must hold `out`'s size in bytes.
+/// Copies a field text to `out` for a work-file line, padded with blanks
+/// to `kSpan` characters when `padded`, with blank_line_breaks(); returns
+/// its length there. Eight bytes are done at a time without a branch that
+/// depends on the text, so `kSize` bytes are written to `out`, and the
+/// text's place in the record must hold as many.
 template <std::size_t kSpan, std::size_t kSize>
-std::string_view line_text(std::string_view text, char (&out)[kSize], bool padded) {
+std::size_t line_text(std::string_view text, char* out, bool padded) {
   static_assert(kSize % 8 == 0 && kSize >= kSpan);
   std::uint64_t controls = 0;  // flags bytes below 32, among them every CR, LF and 26
   if constexpr (std::endian::native == std::endian::little) {
@@ -45,7 +47,19 @@ std::string_view line_text(std::string_view text, char (&out)[kSize], bool padde
     controls = 1;
   }
   if (controls != 0) blank_line_breaks(out, text.size());
-  return std::string_view(out, padded ? kSpan : text.size());
+  return padded ? kSpan : text.size();
+}
+
+/// Builds a field text's quoted line in `line`, as LineWriter::quoted_line
+/// writes it: a double quote, the text as line_text() makes it, a double
+/// quote, CR LF. Returns the line's length.
+template <std::size_t kSpan, std::size_t kSize, std::size_t kLine>
+std::size_t quoted_line(std::string_view text, char (&line)[kLine], bool padded) {
+  static_assert(kLine >= kSize + 4);
+  line[0] = '"';
+  const std::size_t length = line_text<kSpan, kSize>(text, line + 1, padded);
+  std::memcpy(line + 1 + length, "\"\r\n", 3);
+  return length + 4;
 }
 
 // With neither name chosen the name line holds 31 NULs.
@@ -65,18 +79,35 @@ WorkFileWriter::WorkFileWriter(FileSystem& files)
       last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kAppend, {}, kBufferSize) {}
 
 void WorkFileWriter::add(const TodayCaller& caller) {
-  // Rounded up to whole words for line_text().
-  char name_buffer[32];
-  char location_buffer[32];
-  char first_call_buffer[8];  // its text has at most the 8 characters of a date
-  char time_buffer[8];
-  LineWriter(name_file_).quoted_line(caller.name ? line_text<kPaddedWidth>(*caller.name, name_buffer, true) : kNoName);
-  LineWriter(location_file_).quoted_line(line_text<kPaddedWidth>(caller.location, location_buffer, true));
-  LineWriter(first_call_file_).quoted_line(line_text<TodayDate::kLength>(caller.first_call, first_call_buffer, false));
-  LineWriter(calls_today_file_).number_line(caller.calls_today);
+  // Each line is built whole and handed to its file in one write: the bytes
+  // that LineWriter's quoted_line() and number_line() would write. Room for
+  // line_text()'s whole words: 32 bytes for 31 characters, 8 for a date
+  // (a first-call text has at most its 8 characters) and for the time.
+  constexpr std::size_t kPaddedLine = kPaddedWidth + 4;
+  char name_line[36];
+  char location_line[36];
+  char first_call_line[16];
+  char calls_line[16];
+  char time_line[16];
+  if (caller.name) {
+    quoted_line<kPaddedWidth, 32>(*caller.name, name_line, true);
+  } else {
+    name_line[0] = '"';
+    std::memcpy(name_line + 1, kNoName.data(), kNoName.size());
+    std::memcpy(name_line + 1 + kNoName.size(), "\"\r\n", 3);
+  }
+  name_file_.write(std::string_view(name_line, kPaddedLine));
+  quoted_line<kPaddedWidth, 32>(caller.location, location_line, true);
+  location_file_.write(std::string_view(location_line, kPaddedLine));
+  first_call_file_.write_short<sizeof first_call_line>(
+      first_call_line, quoted_line<TodayDate::kLength, 8>(caller.first_call, first_call_line, false));
+  char* const digits_end = std::to_chars(calls_line, calls_line + 6, caller.calls_today).ptr;
+  std::memcpy(digits_end, "\r\n", 2);
+  calls_today_file_.write_short<sizeof calls_line>(calls_line, static_cast<std::size_t>(digits_end - calls_line) + 2);
   const std::string_view last_call = caller.last_call;
   const std::size_t time_start = last_call.size() > kTimeLength ? last_call.size() - kTimeLength : 0;
-  LineWriter(last_call_file_).quoted_line(line_text<kTimeLength>(last_call.substr(time_start), time_buffer, false));
+  last_call_file_.write_short<sizeof time_line>(
+      time_line, quoted_line<kTimeLength, 8>(last_call.substr(time_start), time_line, false));
 }
 
 void WorkFileWriter::close() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scan/record_builder.h"
@@ -49,6 +50,7 @@ TEST(RecordScreen, PicksTodaysCallersAndRecordsWithAFieldWithoutItsNul) {
     const char* what;
     RecordBuilder record;
     bool picked_real, picked_alias, picked_none;
+    bool without_nul = false;  // picked for a field without its NUL, where picked
   } cases[] = {
       {"not today", regular(), false, false, false},
       {"today", regular().last_call("03/05/24 10:00"), true, true, true},
@@ -60,15 +62,15 @@ TEST(RecordScreen, PicksTodaysCallersAndRecordsWithAFieldWithoutItsNul) {
       {"first call today, last call not", regular().first_call("03/05/24"), false, false, false},
       // Each field filled to its last byte with the NUL there, then with none.
       {"name uses its whole width", regular().real_name(std::string(30, 'N')), false, false, false},
-      {"name without NUL", regular().without_nul(0, 31), true, false, false},
-      {"alias without NUL", regular().without_nul(200, 31), false, true, false},
+      {"name without NUL", regular().without_nul(0, 31), true, false, false, true},
+      {"alias without NUL", regular().without_nul(200, 31), false, true, false, true},
       {"location uses its whole width", regular().location(std::string(30, 'L')), false, false, false},
-      {"location without NUL", regular().without_nul(47, 31), true, true, true},
+      {"location without NUL", regular().without_nul(47, 31), true, true, true, true},
       {"first call uses its whole width", regular().first_call("12345678"), false, false, false},
-      {"first call without NUL", regular().without_nul(100, 9), true, true, true},
+      {"first call without NUL", regular().without_nul(100, 9), true, true, true, true},
       {"last call uses its whole width", regular().last_call("03/04/24 10:0!"), false, false, false},
-      {"last call without NUL", regular().without_nul(109, 15), true, true, true},
-      {"last call today without NUL", regular().last_call("03/05/24").without_nul(117, 7), true, true, true},
+      {"last call without NUL", regular().without_nul(109, 15), true, true, true, true},
+      {"last call today without NUL", regular().last_call("03/05/24").without_nul(117, 7), true, true, true, true},
   };
   for (const Screen& screen : kScreens) {
     for (const Case& c : cases) {
@@ -76,11 +78,15 @@ TEST(RecordScreen, PicksTodaysCallersAndRecordsWithAFieldWithoutItsNul) {
       // Between two unpicked records, so that a load that strays into a
       // neighbour or a pick at the wrong index shows.
       const std::string records = regular().bytes() + c.record.bytes() + regular().bytes();
-      const std::vector<std::uint32_t> one = {1};
-      const std::vector<std::uint32_t> none;
-      EXPECT_EQ(picks(screen.screen, records, Search::kRealName, "03/05/24"), c.picked_real ? one : none);
-      EXPECT_EQ(picks(screen.screen, records, Search::kAlias, "03/05/24"), c.picked_alias ? one : none);
-      EXPECT_EQ(picks(screen.screen, records, Search::kNone, "03/05/24"), c.picked_none ? one : none);
+      for (const auto& [search, picked] :
+           {std::pair{Search::kRealName, c.picked_real}, std::pair{Search::kAlias, c.picked_alias},
+            std::pair{Search::kNone, c.picked_none}}) {
+        const std::vector<std::uint32_t> got = picks(screen.screen, records, search, "03/05/24");
+        ASSERT_EQ(got.size(), picked ? 1u : 0u) << static_cast<int>(search);
+        if (!picked) continue;
+        EXPECT_EQ(got[0] & kPickedIndex, 1u);
+        EXPECT_EQ((got[0] & kFieldWithoutNul) != 0, c.without_nul) << static_cast<int>(search);
+      }
     }
   }
 }
@@ -113,7 +119,7 @@ TEST(RecordScreen, BothScreensPickTheSameOfRandomRecords) {
       if (search == SearchChoice::kRealName) whole = whole && has_nul(UserRecord::kRealName);
       if (search == SearchChoice::kAlias) whole = whole && has_nul(UserRecord::kAlias);
       const bool today = std::string(reinterpret_cast<const char*>(record) + 109, 8) == "03/05/24";
-      if (!whole || today) expected.push_back(static_cast<std::uint32_t>(i));
+      if (!whole || today) expected.push_back(static_cast<std::uint32_t>(i) | (whole ? 0 : kFieldWithoutNul));
     }
     ASSERT_GT(expected.size(), kRecords / 4);
     ASSERT_LT(expected.size(), kRecords);
