@@ -40,18 +40,15 @@ class OutputFile {
     }
     write_through(bytes);
   }
-  /// write() of a text of at most kMost bytes that can be read as kMost
-  /// bytes: those are copied whatever its length, as a copy of a known size
-  /// needs no call, and the bytes past the text are written over next.
-  template <std::size_t kMost>
-  void write_short(const char* bytes, std::size_t length) {
-    if (buffer_size_ - used_ >= kMost) {
-      std::memcpy(buffer_.get() + used_, bytes, kMost);
-      used_ += length;
-      return;
-    }
-    write(std::string_view(bytes, length));
+  /// Room for `most` bytes (no more than the buffer holds) after what is
+  /// written so far, for a line built in place; commit() keeps as many of
+  /// them as were used. Building in place saves a copy, and the slow reload
+  /// of a line just built from small pieces.
+  char* room(std::size_t most) {
+    if (buffer_size_ - used_ < most) flush();
+    return buffer_.get() + used_;
   }
+  void commit(std::size_t length) { used_ += length; }
   void put(char byte) {
     if (used_ == buffer_size_) flush();
     buffer_[used_++] = byte;

@@ -148,8 +148,9 @@ class CallersWalk {
       std::size_t found = 0;
       const bool read = guard_.read(bytes, count * UserRecord::kSize, [&] {
         found = screen_records(bytes, count, config_.search, date, picked_);
-        for (std::size_t k = 0; k < found; ++k)
+        for (std::size_t k = 0; k < found; ++k) {
           stage(staged + k * UserRecord::kSize, bytes + (picked_[k] & kPickedIndex) * UserRecord::kSize);
+        }
       });
       if (read) {
         found_ = found;

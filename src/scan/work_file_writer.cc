@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "scan/byte_words.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "scan/today_date.h"
 #include "scan/user_record.h"
 #include "scan/work_files.h"
@@ -33,6 +37,25 @@ template <std::size_t kSpan, std::size_t kSize>
 std::size_t line_text(std::string_view text, char* out, bool padded) {
   static_assert(kSize % 8 == 0 && kSize >= kSpan);
   std::uint64_t controls = 0;  // flags bytes below 32, among them every CR, LF and 26
+#if defined(__SSE2__)
+  if constexpr (kSize == 32) {
+    // Sixteen bytes at a time: the text's bytes kept where their place is
+    // below its length, blanks after it.
+    const __m128i length = _mm_set1_epi8(static_cast<char>(text.size()));
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i below_blank = _mm_set1_epi8(0x1F);
+    for (std::size_t at = 0; at < kSize; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+      const __m128i keep = _mm_cmplt_epi8(_mm_add_epi8(places, _mm_set1_epi8(static_cast<char>(at))), length);
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below_blank), bytes);
+      controls |= static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(control, keep)));
+      const __m128i line = _mm_or_si128(_mm_and_si128(keep, bytes), _mm_andnot_si128(keep, _mm_set1_epi8(' ')));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), line);
+    }
+    if (controls != 0) blank_line_breaks(out, text.size());
+    return padded ? kSpan : text.size();
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     for (std::size_t at = 0; at < kSize; at += 8) {
       std::uint64_t word;
@@ -50,16 +73,16 @@ std::size_t line_text(std::string_view text, char* out, bool padded) {
   return padded ? kSpan : text.size();
 }
 
-/// Builds a field text's quoted line in `line`, as LineWriter::quoted_line
-/// writes it: a double quote, the text as line_text() makes it, a double
-/// quote, CR LF. Returns the line's length.
-template <std::size_t kSpan, std::size_t kSize, std::size_t kLine>
-std::size_t quoted_line(std::string_view text, char (&line)[kLine], bool padded) {
-  static_assert(kLine >= kSize + 4);
+/// Builds a field text's quoted line in place in `out` and keeps it, as
+/// LineWriter::quoted_line writes it: a double quote, the text as
+/// line_text() makes it, a double quote, CR LF.
+template <std::size_t kSpan, std::size_t kSize>
+void quoted_line(OutputFile& out, std::string_view text, bool padded) {
+  char* const line = out.room(kSize + 4);
   line[0] = '"';
   const std::size_t length = line_text<kSpan, kSize>(text, line + 1, padded);
   std::memcpy(line + 1 + length, "\"\r\n", 3);
-  return length + 4;
+  out.commit(length + 4);
 }
 
 // With neither name chosen the name line holds 31 NULs.
@@ -79,35 +102,28 @@ WorkFileWriter::WorkFileWriter(FileSystem& files)
       last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kAppend, {}, kBufferSize) {}
 
 void WorkFileWriter::add(const TodayCaller& caller) {
-  // Each line is built whole and handed to its file in one write: the bytes
-  // that LineWriter's quoted_line() and number_line() would write. Room for
+  // Each line is built in place in its file's buffer: the bytes that
+  // LineWriter's quoted_line() and number_line() would write. Room for
   // line_text()'s whole words: 32 bytes for 31 characters, 8 for a date
   // (a first-call text has at most its 8 characters) and for the time.
-  constexpr std::size_t kPaddedLine = kPaddedWidth + 4;
-  char name_line[36];
-  char location_line[36];
-  char first_call_line[16];
-  char calls_line[16];
-  char time_line[16];
   if (caller.name) {
-    quoted_line<kPaddedWidth, 32>(*caller.name, name_line, true);
+    quoted_line<kPaddedWidth, 32>(name_file_, *caller.name, true);
   } else {
-    name_line[0] = '"';
-    std::memcpy(name_line + 1, kNoName.data(), kNoName.size());
-    std::memcpy(name_line + 1 + kNoName.size(), "\"\r\n", 3);
+    char* const line = name_file_.room(kNoName.size() + 4);
+    line[0] = '"';
+    std::memcpy(line + 1, kNoName.data(), kNoName.size());
+    std::memcpy(line + 1 + kNoName.size(), "\"\r\n", 3);
+    name_file_.commit(kNoName.size() + 4);
   }
-  name_file_.write(std::string_view(name_line, kPaddedLine));
-  quoted_line<kPaddedWidth, 32>(caller.location, location_line, true);
-  location_file_.write(std::string_view(location_line, kPaddedLine));
-  first_call_file_.write_short<sizeof first_call_line>(
-      first_call_line, quoted_line<TodayDate::kLength, 8>(caller.first_call, first_call_line, false));
-  char* const digits_end = std::to_chars(calls_line, calls_line + 6, caller.calls_today).ptr;
+  quoted_line<kPaddedWidth, 32>(location_file_, caller.location, true);
+  quoted_line<TodayDate::kLength, 8>(first_call_file_, caller.first_call, false);
+  char* const calls = calls_today_file_.room(8);  // "-32768" CR LF at most
+  char* const digits_end = std::to_chars(calls, calls + 6, caller.calls_today).ptr;
   std::memcpy(digits_end, "\r\n", 2);
-  calls_today_file_.write_short<sizeof calls_line>(calls_line, static_cast<std::size_t>(digits_end - calls_line) + 2);
+  calls_today_file_.commit(static_cast<std::size_t>(digits_end - calls) + 2);
   const std::string_view last_call = caller.last_call;
   const std::size_t time_start = last_call.size() > kTimeLength ? last_call.size() - kTimeLength : 0;
-  last_call_file_.write_short<sizeof time_line>(
-      time_line, quoted_line<kTimeLength, 8>(last_call.substr(time_start), time_line, false));
+  quoted_line<kTimeLength, 8>(last_call_file_, last_call.substr(time_start), false);
 }
 
 void WorkFileWriter::close() {

@@ -190,6 +190,14 @@ TEST_F(CallersScan, OneTodayRecordWrittenAsItsFieldsSay) {
            .first_call("03/05\n24")
            .last_call("03/05/24 12:3\n"),
        "\"O\"NEIL  X Y" + blanks(20) + "\"\r\n", quoted(blanks(31)), "\"03/05 24\"\r\n", "0\r\n", "\"12:3 \"\r\n", 0},
+      {"other control bytes and 8-bit letters are kept",
+       RecordBuilder()
+           .real_name("A\tB\x01\x82\xE1\x7F\x1F\xFF")
+           .location(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L'))
+           .last_call("03/05/24 10:10"),
+       quoted("A\tB\x01\x82\xE1\x7F\x1F\xFF" + blanks(22)),
+       quoted(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L') + " "), "\"\"\r\n", "0\r\n", "\"10:10\"\r\n",
+       0},
       {"time is the last five characters", RecordBuilder().first_call("3/05/24").last_call("03/05/24a10h07"),
        quoted(blanks(31)), quoted(blanks(31)), "\"3/05/24\"\r\n", "0\r\n", "\"10h07\"\r\n", 0},
   };
