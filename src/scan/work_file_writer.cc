@@ -89,17 +89,22 @@ void quoted_line(OutputFile& out, std::string_view text, bool padded) {
 constexpr std::string_view kNoName("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", kPaddedWidth);
 
 // Each write() to a file costs the kernel its fixed share (locking, the
-// file's times) whatever its size, so the lines go out 1 MiB at a time.
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// file's times) whatever its size, so the lines go out in large blocks: 1 MiB
+// for the names and the places (35 bytes a caller), and for the three
+// shorter lines as much as fills in about the same number of callers, so
+// that every file is written about equally seldom. Five blocks of 1 MiB
+// measured no faster (docs/performance.md), and would take 2 MiB more of
+// the 8 MiB a run may hold.
+constexpr std::size_t kBlock = std::size_t{1} << 20;
 
 }  // namespace
 
 WorkFileWriter::WorkFileWriter(FileSystem& files)
-    : name_file_(files, work_files::kName, OutputFile::Mode::kAppend, {}, kBufferSize),
-      location_file_(files, work_files::kLocation, OutputFile::Mode::kAppend, {}, kBufferSize),
-      first_call_file_(files, work_files::kFirstCall, OutputFile::Mode::kAppend, {}, kBufferSize),
-      calls_today_file_(files, work_files::kCallsToday, OutputFile::Mode::kAppend, {}, kBufferSize),
-      last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kAppend, {}, kBufferSize) {}
+    : name_file_(files, work_files::kName, OutputFile::Mode::kAppend, {}, kBlock),
+      location_file_(files, work_files::kLocation, OutputFile::Mode::kAppend, {}, kBlock),
+      first_call_file_(files, work_files::kFirstCall, OutputFile::Mode::kAppend, {}, kBlock / 8 * 3),  // 12 bytes
+      calls_today_file_(files, work_files::kCallsToday, OutputFile::Mode::kAppend, {}, kBlock / 8),    // 3 to 8
+      last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kAppend, {}, kBlock / 4) {}      // 9
 
 void WorkFileWriter::add(const TodayCaller& caller) {
   // Each line is built in place in its file's buffer: the bytes that
