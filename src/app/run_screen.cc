@@ -1,5 +1,6 @@
 #include "app/run_screen.h"
 
+#include <string>
 #include <string_view>
 
 #include "files/number_form.h"
@@ -15,6 +16,7 @@ using namespace palette;
 constexpr int kProductRow = 1;
 constexpr int kTitleRow = 3;
 constexpr int kSubtitleRow = 5;
+constexpr int kWaitingRow = 9;
 constexpr int kSearchRow = 11;
 constexpr int kDifferentCallersRow = 13;
 constexpr int kNewCallersRow = 14;
@@ -37,6 +39,17 @@ void RunScreen::show_banner() {
   console_.write_line_at(kProductRow, centred, kYellow, kProduct);
   console_.write_line_at(kTitleRow, 21, kWhite, "Who Called Recently  -  Bulletin Generator");
   console_.write_line_at(kSubtitleRow, 16, kLightGreen, "Today's callers from USERS.DAT, as MONO and ANSI bulletins.");
+}
+
+constexpr std::string_view kWaiting = "Waiting for the other run in this folder to finish.";
+constexpr int kWaitingColumn = static_cast<int>((Console::kColumns - kWaiting.size()) / 2 + 1);
+
+void RunScreen::show_waiting() {
+  console_.write_line_at(kWaitingRow, kWaitingColumn, kYellow, kWaiting);
+}
+
+void RunScreen::clear_waiting() {
+  console_.write_line_at(kWaitingRow, kWaitingColumn, kYellow, std::string(kWaiting.size(), ' '));
 }
 
 void RunScreen::show_search_mode(SearchChoice choice) {

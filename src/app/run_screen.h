@@ -19,6 +19,10 @@ class RunScreen : public CounterDisplay {
 
   /// The three banner lines at rows 1, 3 and 5.
   void show_banner();
+  /// Says that another run in this folder is being waited for, and takes
+  /// that away again once it has finished.
+  void show_waiting();
+  void clear_waiting();
   /// The blinking line that says which name is searched; nothing when the
   /// configuration names neither.
   void show_search_mode(SearchChoice choice);

@@ -4,6 +4,7 @@
 #include "app/run_screen.h"
 #include "bulletin/bulletin_files.h"
 #include "config/configuration.h"
+#include "files/folder_lock.h"
 #include "listing/caller_table.h"
 #include "listing/listing_file.h"
 #include "listing/listing_order.h"
@@ -22,6 +23,9 @@ namespace hgbell {
 void run_mode(RunContext& context) {
   RunScreen screen(context.console);
   screen.show_banner();
+  // Held to the end: a second run in this folder waits for this one.
+  const FolderLock lock(context.files, kOtherRunWait, [&] { screen.show_waiting(); });
+  if (lock.waited()) screen.clear_waiting();
   const Configuration config = read_configuration(context.files);
   // Before anything is written: files that collide must stop the run while
   // no file has been touched.
@@ -35,9 +39,11 @@ void run_mode(RunContext& context) {
   const OrderedListing listing = order_listing(context.files);
 
   screen.announce_bulletins();
-  write_bulletins(context.files, config, listing, scan.different_callers);
-
+  BulletinPair bulletins(context.files, config, listing, scan.different_callers);
+  // The work files go before the bulletins take their places, so that once
+  // the new pair is in place nothing is left that could still fail the run.
   work_files::delete_all(context.files);
+  bulletins.commit();
 }
 
 }  // namespace hgbell

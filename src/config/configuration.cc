@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/atomic_file.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
 
@@ -57,17 +56,25 @@ std::string find_configuration_file(FileSystem& files) {
 Configuration read_configuration(FileSystem& files) {
   std::string name = find_configuration_file(files);
   ItemReader reader(files, name);
+  // A Windows editor may have put one there; it would become part of the
+  // board name, and a comma in the name would then shift every later line.
+  reader.skip_byte_order_mark();
   Configuration config;
   for (int number = 1; number <= 10; ++number) *config.line(number) = reader.read_item();
   config.parse_choices();
   return config;
 }
 
-void write_configuration(FileSystem& files, const Configuration& config) {
-  AtomicFile file(files, find_configuration_file(files));
-  LineWriter writer(file.out());
+ConfigurationWriter::ConfigurationWriter(FileSystem& files) : file_(files, find_configuration_file(files)) {}
+
+void ConfigurationWriter::write(const Configuration& config) {
+  LineWriter writer(file_.out());
   for (int number = 1; number <= 10; ++number) writer.quoted_line(*config.line(number));
-  file.commit();
+  file_.commit();
+}
+
+void write_configuration(FileSystem& files, const Configuration& config) {
+  ConfigurationWriter(files).write(config);
 }
 
 }  // namespace hgbell

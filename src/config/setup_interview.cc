@@ -106,10 +106,13 @@ std::string ask(Console& console, int number) {
 void run_setup_interview(Console& console, FileSystem& files) {
   // The answers stay in memory until the last one is in: breaking off or
   // running out of input leaves the old configuration as it was.
+  // A folder that cannot take hgbell.cfg fails before the first question,
+  // not after the tenth answer.
+  ConfigurationWriter writer(files);
   Configuration answers;
   for (int number = 1; number <= 10; ++number) *answers.line(number) = ask(console, number);
 
-  write_configuration(files, answers);
+  writer.write(answers);
 
   console.clear_screen();
   console.write_line_at(12, 25, kLightGreen, "A HGBELL.CFG file has been created.");

@@ -30,6 +30,20 @@ char restore_text[2][48];
 std::atomic<int> restore_index{0};
 std::atomic<int> restore_length[2];
 
+// A plain line has gone out without its line end.
+std::atomic<bool> line_open{false};
+
+// Signals whose default action ends the process: each gets the clean-up.
+// The program's own faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS)
+// keep their default action and what a debugger or sanitizer does with them.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+    SIGPOLL,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGABRT,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
 void put_back() {
   if (restored.exchange(true)) return;
   if (screen) {
@@ -45,6 +59,7 @@ void on_fatal_signal(int number) {
   pending_files::remove_all();
   put_back();
   if (screen) (void)write_all(output_fd, "\r\n", 2);
+  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
   errno = saved_errno;
   ::signal(number, SIG_DFL);
   ::raise(number);
@@ -56,11 +71,20 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
+sigset_t ending_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int ending : kEndingSignals) sigaddset(&set, ending);
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) sigaddset(&set, real_time);
+  return set;
+}
+
 void install(int number, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  // One clean-up at a time: another ending signal waits for this one.
+  action.sa_mask = ending_set();
   action.sa_flags = SA_RESTART;
   ::sigaction(number, &action, nullptr);
 }
@@ -94,11 +118,13 @@ void start(int in_fd, int out_fd, bool screen_output) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
   }
-  install(SIGINT, on_fatal_signal);
-  install(SIGTERM, on_fatal_signal);
-  install(SIGHUP, on_fatal_signal);
-  install(SIGQUIT, on_fatal_signal);
+  for (int number : kEndingSignals) install(number, on_fatal_signal);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) install(number, on_fatal_signal);
   install(SIGCONT, on_continue);
+  // A console that is gone (a closed pipe) or a file past the size limit
+  // makes the write fail instead, and the run takes its ordinary way.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void enter_raw() {
@@ -115,6 +141,19 @@ void leave_raw() {
 
 void restore() {
   put_back();
+}
+
+void set_line_open(bool open) {
+  line_open.store(open);
+}
+
+HeldSignals::HeldSignals() {
+  const sigset_t set = ending_set();
+  held_ = ::sigprocmask(SIG_BLOCK, &set, &saved_) == 0;
+}
+
+HeldSignals::~HeldSignals() {
+  if (held_) ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 }  // namespace hgbell::terminal_session

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace hgbell {
 
 /// The terminal's saved state and the signal handlers that put it back.
@@ -26,10 +28,26 @@ class RawMode {
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 };
+/// Holds back every signal that would end the program, for as long as it
+/// lives: for a few steps that must finish together once begun.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t saved_;  // the mask before
+  bool held_ = false;
+};
 /// Where the command prompt should appear when the program ends.
 void set_prompt_row(int row);
 /// Puts the terminal back; safe to call more than once.
 void restore();
+/// Whether a plain line has gone out without its end yet: a signal that ends
+/// the program ends it first, so a log's last line is a whole line.
+void set_line_open(bool open);
 
 }  // namespace terminal_session
 }  // namespace hgbell
