@@ -21,12 +21,15 @@ namespace hgbell {
 // failed run, so the listing is read back from hgbwout.dat rather than
 // passed on in memory.
 void run_mode(RunContext& context) {
+  context.console.write_log_header(run_header(context.clock.local(context.clock.now())));
   RunScreen screen(context.console);
   screen.show_banner();
   // Held to the end: a second run in this folder waits for this one.
   const FolderLock lock(context.files, kOtherRunWait, [&] { screen.show_waiting(); });
   if (lock.waited()) screen.clear_waiting();
-  const Configuration config = read_configuration(context.files);
+  // DOS paths become this machine's before anything is read or written.
+  const Configuration config =
+      with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());
   // Before anything is written: files that collide must stop the run while
   // no file has been touched.
   refuse_colliding_paths(context.files, config);

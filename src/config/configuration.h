@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "files/atomic_file.h"
+#include "files/dos_path.h"
 #include "files/file_system.h"
 
 namespace hgbell {
@@ -50,6 +51,10 @@ inline constexpr const char* kConfigurationFile = "hgbell.cfg";
 /// (HGBELL.CFG, as DOS tools write it) is read instead. Throws RunError for
 /// a missing file or fewer than ten items.
 Configuration read_configuration(FileSystem& files);
+
+/// The configuration with its three paths (lines 6 to 8) made paths of this
+/// machine, as a DOS machine means them (see resolve_configured_path).
+Configuration with_resolved_paths(FileSystem& files, Configuration config, const DriveFolders& drives);
 
 /// The configuration file's replacement, begun before there is anything to
 /// write: made first, it shows at once whether the folder can take the file.

@@ -80,6 +80,15 @@ void PlainConsole::report_cause(const RunError& error) {
   (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
 }
 
+void PlainConsole::write_warning(int, int, int, std::string_view text) {
+  (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + "\n");
+}
+
+void PlainConsole::write_log_header(std::string_view text) {
+  end_line();
+  (void)write_all(output_fd_, std::string(text) + "\n");
+}
+
 void PlainConsole::finish() {
   end_line();
 }

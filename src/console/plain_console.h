@@ -26,6 +26,9 @@ class PlainConsole : public Console {
   void pause(std::chrono::milliseconds) override {}
   std::chrono::milliseconds redraw_interval() const override { return kOnlyFinal; }
   void report_cause(const RunError& error) override;
+  void write_screen_note(int, int, int, std::string_view) override {}
+  void write_warning(int row, int column, int foreground, std::string_view text) override;
+  void write_log_header(std::string_view text) override;
   void finish() override;
 
  protected:
