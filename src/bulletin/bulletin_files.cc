@@ -7,7 +7,7 @@
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
-#include "console/terminal_session.h"
+#include "files/ending_signals.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -48,7 +48,7 @@ BulletinPair::BulletinPair(FileSystem& files, const Configuration& config, const
 }
 
 void BulletinPair::commit() {
-  const terminal_session::HeldSignals held;
+  const HeldSignals held;
   const std::string target = mono_.target();
   const std::string kept = keep_earlier(files_, target);
   struct stat info;

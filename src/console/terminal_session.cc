@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "console/write_all.h"
+#include "files/ending_signals.h"
 #include "files/pending_files.h"
 
 namespace hgbell::terminal_session {
@@ -32,17 +33,6 @@ std::atomic<int> restore_length[2];
 
 // A plain line has gone out without its line end.
 std::atomic<bool> line_open{false};
-
-// Signals whose default action ends the process: each gets the clean-up.
-// The program's own faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS)
-// keep their default action and what a debugger or sanitizer does with them.
-constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
-    SIGPOLL,   SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGABRT,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
 
 void put_back() {
   if (restored.exchange(true)) return;
@@ -71,20 +61,12 @@ void on_continue(int) {
   errno = saved_errno;
 }
 
-sigset_t ending_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int ending : kEndingSignals) sigaddset(&set, ending);
-  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) sigaddset(&set, real_time);
-  return set;
-}
-
 void install(int number, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
   // One clean-up at a time: another ending signal waits for this one.
-  action.sa_mask = ending_set();
+  action.sa_mask = ending_signals();
   action.sa_flags = SA_RESTART;
   ::sigaction(number, &action, nullptr);
 }
@@ -118,8 +100,10 @@ void start(int in_fd, int out_fd, bool screen_output) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
   }
-  for (int number : kEndingSignals) install(number, on_fatal_signal);
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) install(number, on_fatal_signal);
+  const sigset_t ending = ending_signals();
+  for (int number = 1; number < NSIG; ++number) {
+    if (sigismember(&ending, number) == 1) install(number, on_fatal_signal);
+  }
   install(SIGCONT, on_continue);
   // A console that is gone (a closed pipe) or a file past the size limit
   // makes the write fail instead, and the run takes its ordinary way.
@@ -145,15 +129,6 @@ void restore() {
 
 void set_line_open(bool open) {
   line_open.store(open);
-}
-
-HeldSignals::HeldSignals() {
-  const sigset_t set = ending_set();
-  held_ = ::sigprocmask(SIG_BLOCK, &set, &saved_) == 0;
-}
-
-HeldSignals::~HeldSignals() {
-  if (held_) ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
 }
 
 }  // namespace hgbell::terminal_session

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <signal.h>
-
 namespace hgbell {
 
 /// The terminal's saved state and the signal handlers that put it back.
@@ -27,19 +25,6 @@ class RawMode {
   ~RawMode() { leave_raw(); }
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
-};
-/// Holds back every signal that would end the program, for as long as it
-/// lives: for a few steps that must finish together once begun.
-class HeldSignals {
- public:
-  HeldSignals();
-  ~HeldSignals();
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t saved_;  // the mask before
-  bool held_ = false;
 };
 /// Where the command prompt should appear when the program ends.
 void set_prompt_row(int row);
