@@ -1,6 +1,7 @@
 #include "files/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,26 @@ std::string base_name_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+/// Holds back the signals whose handler removes temporary files, while it lives.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, number);
+    held_ = ::sigprocmask(SIG_BLOCK, &ending, &saved_) == 0;
+  }
+  ~HeldSignals() {
+    if (held_) ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t saved_;
+  bool held_ = false;
+};
 
 }  // namespace
 
@@ -58,13 +79,21 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   std::random_device seed;
   std::mt19937 random(seed());
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary_ = directory_of(target_) + "/." + base_name_of(target_) + ".hgbell-" + std::to_string(random() % 1000000);
-    fd = files_.open(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  int error = 0;
+  {
+    // Made and remembered at one stroke: a signal in between would leave
+    // the file behind, unknown to the handler that removes such files.
+    const HeldSignals held;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temporary_ =
+          directory_of(target_) + "/." + base_name_of(target_) + ".hgbell-" + std::to_string(random() % 1000000);
+      fd = files_.open(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    error = errno;
+    if (fd >= 0) pending_slot_ = pending_files::add(temporary_.c_str());
   }
-  if (fd < 0) throw RunError::from_errno("cannot create " + label_, errno);
-  pending_slot_ = pending_files::add(temporary_.c_str());
+  if (fd < 0) throw RunError::from_errno("cannot create " + label_, error);
   out_ = std::make_unique<OutputFile>(files_, fd, label_);
   if (exists && files_.fchmod(fd, existing.st_mode & 07777) != 0) {
     int error = errno;
