@@ -12,13 +12,20 @@ FUZZ_LIMIT ?= -max_total_time=$(FUZZ_SECONDS)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all lint test test-release test-asan demo bench fuzz docs install package clean
+.PHONY: all deps-build deps-test lint test test-release test-asan demo bench fuzz docs install package clean
 
 all:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: lint test-release test-asan
+test: deps-test
+	$(MAKE) lint test-release test-asan
+
+# Installs the Debian packages that are missing (tools/install-deps.sh).
+deps-build:
+	bash tools/install-deps.sh build
+deps-test:
+	bash tools/install-deps.sh test
 
 # The house format (.clang-format) holds for every C++ file in the tree.
 CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
@@ -34,7 +41,8 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 $(CTEST)
 
-demo: all
+demo: deps-build
+	$(MAKE) all
 	bash tools/demo.sh $(BUILD)/hgbell
 
 # Micro-benchmarks of the hot paths (Release, build-bench); `bench/run` gives
@@ -54,7 +62,7 @@ fuzz:
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_LIMIT)
 
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # Builds $(BUILD)/hgbell_2.3_<arch>.deb with CPack and checks it.
 package: all

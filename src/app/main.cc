@@ -1,9 +1,12 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/mode_choice.h"
 #include "app/program.h"
+#include "app/usage.h"
 #include "console/plain_console.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
@@ -12,6 +15,9 @@
 
 int main(int argc, char** argv) {
   using namespace hgbell;
+  const std::string tail = command_tail(argc, argv);
+  // --help, --version and unknown options touch neither screen nor file.
+  if (const std::optional<int> status = answer_option(tail, STDOUT_FILENO, STDERR_FILENO)) return *status;
   // Decided once: a terminal gets the full screen, anything else plain lines.
   const bool screen = ::isatty(STDOUT_FILENO) != 0;
   // Before anything is drawn or written: whatever signal ends the program
@@ -25,5 +31,5 @@ int main(int argc, char** argv) {
     console = std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   }
   RunContext context{*console, system_file_system(), system_clock()};
-  return run_program(command_tail(argc, argv), context);
+  return run_program(tail, context);
 }

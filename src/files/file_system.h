@@ -36,6 +36,10 @@ class FileSystem {
   virtual ssize_t readlink(const std::string& path, std::string* target);
   virtual int fchmod(int fd, mode_t mode);
   virtual int rename(const std::string& from, const std::string& to);
+  /// A second name for an existing file (a hard link).
+  virtual int link(const std::string& from, const std::string& to);
+  /// flock(): LOCK_EX, LOCK_NB and LOCK_UN on an open descriptor.
+  virtual int flock(int fd, int operation);
   virtual int unlink(const std::string& path);
   /// Names in a directory (without "." and ".."), or -1 with errno.
   virtual int list_directory(const std::string& path, std::vector<std::string>* names);

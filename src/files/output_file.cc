@@ -15,7 +15,18 @@ OutputFile::OutputFile(FileSystem& files, const std::string& path, Mode mode, st
       label_(label.empty() ? path : std::move(label)),
       buffer_size_(buffer_size),
       buffer_(new char[buffer_size]) {
-  int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreate ? O_TRUNC : O_APPEND);
+  int flags = O_WRONLY | O_CREAT;
+  switch (mode) {
+    case Mode::kCreate:
+      flags |= O_TRUNC;
+      break;
+    case Mode::kAppend:
+      flags |= O_APPEND;
+      break;
+    case Mode::kCreateNew:
+      flags |= O_EXCL | O_NOFOLLOW;
+      break;
+  }
   fd_ = files_.open(path, flags, 0666);
   if (fd_ < 0) throw RunError::from_errno("cannot create " + label_, errno);
 }

@@ -14,13 +14,15 @@ namespace hgbell {
 /// write, close) throws RunError naming the file.
 class OutputFile {
  public:
-  enum class Mode { kCreate, kAppend };
+  enum class Mode { kCreate, kAppend, kCreateNew };
 
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
-  /// Opens `path` anew (an existing file is emptied) or for appending (a
-  /// missing file is created). `label` names the file in error messages;
-  /// `buffer_size` is how much is gathered for each write.
+  /// Opens `path` anew (an existing file is emptied), for appending (a
+  /// missing file is created) or as a new file: kCreateNew refuses a name
+  /// that exists already, a symbolic link included, so nothing is ever
+  /// written through a link planted there. `label` names the file in error
+  /// messages; `buffer_size` is how much is gathered for each write.
   OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {},
              std::size_t buffer_size = kDefaultBufferSize);
   /// Takes over an already open descriptor.

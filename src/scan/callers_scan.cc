@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "files/bus_error_guard.h"
+#include "files/run_error.h"
 #include "scan/record_screen.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
@@ -77,12 +78,11 @@ class RedrawPacing {
 /// record at a time, with the clock read for each.
 class CallersWalk {
  public:
-  CallersWalk(RunContext& context, const Configuration& config, CounterDisplay& counters, UserFile& users,
-              WorkFileWriter& work)
-      : config_(config),
+  CallersWalk(RunContext& context, const Configuration& config, CounterDisplay& counters, UserFile& users)
+      : files_(context.files),
+        config_(config),
         counters_(counters),
         users_(users),
-        work_(work),
         today_(context.clock),
         pacing_(context.console.redraw_interval()) {}
 
@@ -92,10 +92,14 @@ class CallersWalk {
       if (!walk_span(span)) break;
     }
     if (records_read_ > 0 && drawn_after_ != records_read_) show();
+    // The count was taken at the open; a file that shrank below its first
+    // record since has given none, and the files are made all the same.
+    if (!work_) work_.emplace(files_);
     result_.today = std::string(today_.text());
   }
 
   const ScanResult& result() const { return result_; }
+  WorkFileWriter& work() { return *work_; }
 
  private:
   /// False when the span ended before its last record: the file has become shorter.
@@ -235,9 +239,11 @@ class CallersWalk {
         take_fields(record, config_.search);
         continue;
       }
+      if (!work_) work_.emplace(files_);
       take_caller(record, date);
       if (every_record) read_through(next, index + 1);
     }
+    if (count > 0 && !work_) work_.emplace(files_);
     if (every_record) {
       read_through(next, count);
       return;
@@ -256,7 +262,7 @@ class CallersWalk {
 
   void take_caller(const UserRecord& record, std::string_view date) {
     const TodayCaller caller = today_caller(record, config_.search);
-    work_.add(caller);
+    work_->add(caller);
     ++result_.different_callers;
     // "Contains the date" and "is the date" agree, as the text holds at
     // most as many characters as the date.
@@ -271,10 +277,13 @@ class CallersWalk {
     drawn_after_ = records_read_;
   }
 
+  FileSystem& files_;
   const Configuration& config_;
   CounterDisplay& counters_;
   UserFile& users_;
-  WorkFileWriter& work_;
+  // Made once the first record has passed its checks, so that a user file
+  // whose first record is already bad leaves no work file behind.
+  std::optional<WorkFileWriter> work_;
   TodayDate today_;
   RedrawPacing pacing_;
   BusErrorGuard guard_;
@@ -292,12 +301,11 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config,
   // Lines an earlier run left behind would show its callers in this bulletin.
   work_files::remove_stale(context.files);
   UserFile users(context.files, config.user_file_path);
-  if (users.record_count() == 0) return ScanResult{};  // no record: no work file either
+  if (users.record_count() == 0) throw RunError("cannot read " + config.user_file_path, "it holds no user record");
 
-  WorkFileWriter work(context.files);
-  CallersWalk walk(context, config, counters, users, work);
+  CallersWalk walk(context, config, counters, users);
   walk.walk();
-  work.close();
+  walk.work().close();
   return walk.result();
 }
 

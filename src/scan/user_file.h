@@ -52,10 +52,9 @@ class UserFile {
   /// records instead of one per 64 KiB.
   static constexpr std::size_t kWindowBytes = std::size_t{2} << 20;
 
-  /// Opens `path`; when no file exists there an empty one is created first.
-  /// Throws RunError for an empty path, a missing directory, or anything
-  /// that is not a regular file. `window_bytes` (a multiple of the page
-  /// size) is how much of it is mapped at a time.
+  /// Opens `path`. Throws RunError for an empty path, a file that does not
+  /// exist, or anything that is not a regular file. `window_bytes` (a
+  /// multiple of the page size) is how much of it is mapped at a time.
   UserFile(FileSystem& files, const std::string& path, std::size_t window_bytes = kWindowBytes);
   ~UserFile();
   UserFile(const UserFile&) = delete;
@@ -91,7 +90,7 @@ class UserFile {
   // still there when its records are looked at, where 1 MiB blocks are not.
   static constexpr std::size_t kBlockRecords = 512;
 
-  void open_or_create();
+  void open();
   bool map_window();
   void unmap_window();
   bool fill();
