@@ -1,8 +1,6 @@
 #include "console/plain_console.h"
 
-#include <unistd.h>
-
-#include "console/write_all.h"
+#include "console/stream_io.h"
 #include "files/run_error.h"
 
 namespace hgbell {
