@@ -1,5 +1,6 @@
 # Helpers of the end-to-end reliability tests: a stand-in for the BBS host
-# that writes its user file during a scan, and a checker of bulletins.
+# that writes its user file during a scan, a checker of bulletins, and the
+# gate that holds hgbell at a chosen point until a test lets it go.
 # Built with the tests, never installed.
 if(HGBELL_TESTS)
   add_executable(host_writer ${CMAKE_SOURCE_DIR}/tools/host_writer.cc)
@@ -8,4 +9,17 @@ if(HGBELL_TESTS)
   target_include_directories(check_bulletins PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(check_bulletins PRIVATE hgbell_core)
   set_target_properties(host_writer check_bulletins PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+  # The gate is preloaded (LD_PRELOAD) into hgbell, the sanitized build's
+  # too. It takes none of the tree's options, so it is never sanitized
+  # itself: a sanitized library loaded ahead of the sanitizer's runtime
+  # would not work.
+  enable_language(C)
+  add_library(hgbell_gate SHARED ${CMAKE_SOURCE_DIR}/tools/gate.c)
+  target_link_libraries(hgbell_gate PRIVATE ${CMAKE_DL_LIBS})
+  set_target_properties(hgbell_gate PROPERTIES
+    C_STANDARD 11
+    COMPILE_OPTIONS "-Wall;-Wextra;-Wpedantic"
+    LINK_OPTIONS ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()

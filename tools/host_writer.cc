@@ -5,7 +5,7 @@
 // with what it wrote, byte for byte: any byte it did not write itself means
 // someone else wrote to the file.
 //
-//   host_writer USERS.DAT MM/DD/YY START STOP
+//   host_writer USERS.DAT MM/DD/YY START STOP [APPENDS [REWRITES]]
 //
 // Appended records are today's callers whose location has no terminating
 // NUL: a reader that reads any record added after it counted them stops
@@ -14,13 +14,16 @@
 // for a record that is not a today caller also its location, so the set of
 // today's callers stays the same. Prints what it did on standard output;
 // exit status 0 when the file holds exactly what was written, 3 otherwise.
-// Once the first records are written it creates START.writing.
+// Once it has, since the start file appeared, appended APPENDS records and
+// rewritten REWRITES (4 and 4 unless given), it creates START.writing,
+// holding those two counts: a test can wait for that much writing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -50,14 +53,16 @@ bool write_at(int fd, const unsigned char* bytes, std::size_t size, off_t offset
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: host_writer USERS.DAT MM/DD/YY START STOP\n");
+  if (argc < 5 || argc > 7) {
+    std::fprintf(stderr, "usage: host_writer USERS.DAT MM/DD/YY START STOP [APPENDS [REWRITES]]\n");
     return 2;
   }
   const char* path = argv[1];
   const std::string today = argv[2];
   const char* start_file = argv[3];
   const char* stop_file = argv[4];
+  const long appends_wanted = argc > 5 ? std::atol(argv[5]) : 4;
+  const long rewrites_wanted = argc > 6 ? std::atol(argv[6]) : 4;
 
   int fd = ::open(path, O_RDWR);
   if (fd < 0) {
@@ -93,7 +98,9 @@ int main(int argc, char** argv) {
   std::mt19937_64 random(12345);
   long appended = 0;
   long rewritten = 0;
+  long rewritten_since_start = 0;
   bool appending = false;
+  bool reported = false;
   while (!exists(stop_file)) {
     // Until the start file appears records are only rewritten; from then on
     // records are appended as well.
@@ -122,11 +129,20 @@ int main(int argc, char** argv) {
         return 2;
       }
       ++rewritten;
+      if (appending) ++rewritten_since_start;
     }
-    if (appended == 4) {
-      // Tells the test that writing has begun.
+    if (!reported && appending && appended >= appends_wanted && rewritten_since_start >= rewrites_wanted) {
+      // Tells the test how much has been written since the start, in a
+      // file that is whole once it has its name.
+      reported = true;
       const std::string writing = std::string(start_file) + ".writing";
-      ::close(::open(writing.c_str(), O_WRONLY | O_CREAT, 0644));
+      const std::string aside = writing + ".tmp";
+      std::FILE* out = std::fopen(aside.c_str(), "w");
+      if (out == nullptr || std::fprintf(out, "appended %ld rewrote %ld\n", appended, rewritten_since_start) < 0 ||
+          std::fclose(out) != 0 || std::rename(aside.c_str(), writing.c_str()) != 0) {
+        std::perror(writing.c_str());
+        return 2;
+      }
     }
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

@@ -4,7 +4,7 @@
 # hard link, the run is refused with the error screen before anything is
 # written; the host's user file keeps its bytes and its inode, the other
 # bulletin keeps its earlier contents, and no work or temporary file appears.
-source "$(dirname "$0")/support/reliability.bash"
+source "$(dirname "$0")/support/e2e.bash"
 cd "$work"
 today=$(date +%m/%d/%y)
 mkdir -p board/data board/display

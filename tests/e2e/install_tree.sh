@@ -2,13 +2,10 @@
 # `cmake --install` lays out bin/hgbell and share/man/man1/hgbell.1, and
 # nothing else, under a --prefix and below a DESTDIR; the installed binary
 # is the built one and runs.
-set -u
-hgbell=$(realpath "$1")
-root=$(realpath "$2/..")
-build=$(dirname "$hgbell")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/support/e2e.bash"
+root=$(realpath "$tests_dir/..")
+build=$bin
+require cmake cmake
 
 [ -f "$build/CMakeCache.txt" ] || fail "no CMake build tree at $build (the binary's own directory)"
 

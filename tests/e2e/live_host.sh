@@ -6,104 +6,64 @@
 # lacks a NUL, so reading one would end the run on the error screen); and
 # it must never write the user file: the writer finds it holding exactly
 # what the writer wrote, under the same inode.
-source "$(dirname "$0")/support/reliability.bash"
+#
+# However fast the scan, the writing comes in the middle of it: the gate
+# holds hgbell once it has read the first block of the user file, the
+# writer appends and rewrites records, and only then does the scan go on,
+# with the writer still at work.
+source "$(dirname "$0")/support/e2e.bash"
 cd "$work"
 today=$(date +%m/%d/%y)
 records=${HGBELL_LIVE_RECORDS:-400000}
-summary=$("$make_user_file" --records "$records" --today-share 0.0001 --date "$today" --seed 3 --output pristine.dat 2>&1) ||
+appends=64
+rewrites=64
+summary=$("$make_user_file" --records "$records" --today-share 0.0001 --date "$today" --seed 3 --output USERS.DAT 2>&1) ||
   fail "make_user_file: $summary"
 callers=$(sed -n 's/.* records, \([0-9]*\) calling on .*/\1/p' <<<"$summary")
 [ -n "$callers" ] || fail "no caller count in: $summary"
 write_config "Live BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+inode=$(stat -c %i USERS.DAT)
 
 # Whatever ends the script, neither process outlives it.
 on_exit 'kill -KILL ${writer_pid:-} ${hgbell_pid:-} 2>/dev/null'
 
-# Bytes a process has read so far (rchar of /proc/PID/io), by builtins only.
-read_chars() {
-  local key value
-  while read -r key value; do
-    [ "$key" = rchar: ] && { echo "$value"; return; }
-  done </proc/$1/io 2>/dev/null
+# Until the start file (go) appears the writer only rewrites records.
+"$host_writer" USERS.DAT "$today" go stop "$appends" "$rewrites" >writer.txt 2>&1 &
+writer_pid=$!
+gate "HGBELL_GATE_READS=$work/USERS.DAT"
+"${gated[@]}" "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
+hgbell_pid=$!
+
+# hgbell has counted the records and read its first block.
+held=$(gate_wait_held $hgbell_pid)
+touch go
+writer_at_work() {
+  [ -e go.writing ] && return 0
+  alive $writer_pid || fail "host_writer ended early: $(cat writer.txt)"
+  return 1
 }
+wait_until "writing by the host" writer_at_work
+during_hold=$(cat go.writing)
+alive $hgbell_pid || fail "hgbell ended while held at the gate"
+gate_release
 
-# One run against the live host; every check holds on every attempt.
-# Sets $overlapped when the writer appended while hgbell still ran.
-attempt() {
-  rm -f go go.writing stop hgbw*.dat RECENT.BBS RECENT.ANS
-  cp pristine.dat USERS.DAT
-  local inode users writer pid counted read_before read_now started status writer_status size
-  inode=$(stat -c %i USERS.DAT)
-  users=$(realpath USERS.DAT)
+wait_until "end of hgbell" eval '! alive $hgbell_pid'
+wait $hgbell_pid
+status=$?
+touch stop
+wait $writer_pid
+writer_status=$?
 
-  "$host_writer" USERS.DAT "$today" go stop >writer.txt 2>&1 &
-  writer=$!
-  writer_pid=$writer
-  started=$(date +%s%N)
-  "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
-  pid=$!
-  hgbell_pid=$pid
-
-  # Appending starts once hgbell has the user file open and has read from
-  # it, that is once it has taken the record count. Only shell builtins in
-  # this loop, so it reacts within microseconds.
-  counted=no
-  for ((spin = 0; spin < 2000000; spin++)); do
-    if [ "$counted" = no ]; then
-      for fd in /proc/$pid/fd/*; do
-        if [[ $fd -ef $users ]]; then
-          read_before=$(read_chars $pid)
-          counted=opened
-          break
-        fi
-      done
-    else
-      read_now=$(read_chars $pid)
-      if [ -z "$read_now" ] || [ "$read_now" -gt "${read_before:-0}" ]; then
-        touch go
-        counted=yes
-        break
-      fi
-    fi
-    [ -d /proc/$pid ] || break
-  done
-
-  # Bounded wait for hgbell.
-  for _ in $(seq 1 1200); do
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 $pid 2>/dev/null; then
-    kill -KILL $pid
-    touch stop
-    fail "hgbell still running after 120 s"
-  fi
-  wait $pid
-  status=$?
-  elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-  overlapped=no
-  [ -e go.writing ] && overlapped=yes
-  touch stop
-  wait $writer
-  writer_status=$?
-
-  grep -qE 'AddressSanitizer|runtime error:' "$err_file" && { cat "$err_file"; fail "sanitizer report"; }
-  [ "$writer_status" -eq 0 ] || fail "host_writer: $(cat writer.txt)"
-  expect_good_run live_host
-  count=$("$check_bulletins" | sed -n 's/.*count \([0-9]*\)/\1/p')
-  [ "$count" = "$callers" ] || fail "the bulletin counts $count callers, the file held $callers when counted"
-  grep -q 'LATE CALLER' RECENT.BBS RECENT.ANS && fail "an appended record was listed"
-  [ "$(stat -c %i USERS.DAT)" = "$inode" ] || fail "the user file was replaced"
-  size=$(stat -c %s USERS.DAT)
-  note "$records records scanned in $elapsed_ms ms while the host wrote: $(cat writer.txt)"
-  note "the file grew from $((records * 256)) to $size bytes; $callers callers listed as counted; appends during the scan: $overlapped"
-}
-
-# A loaded machine may let hgbell finish before the writer's first append;
-# such a run still has to be correct, and another attempt is made.
-for try in 1 2 3 4 5; do
-  attempt
-  [ "$overlapped" = yes ] && break
-done
-[ "$overlapped" = yes ] || fail "in $try attempts the writer never appended while hgbell ran"
+no_sanitizer_report "$err_file"
+[ "$writer_status" -eq 0 ] || fail "host_writer: $(cat writer.txt)"
+expect_good_run live_host
+count=$("$check_bulletins" | sed -n 's/.*count \([0-9]*\)/\1/p')
+[ "$count" = "$callers" ] || fail "the bulletin counts $count callers, the file held $callers when counted"
+grep -q 'LATE CALLER' RECENT.BBS RECENT.ANS && fail "an appended record was listed"
+[ "$(stat -c %i USERS.DAT)" = "$inode" ] || fail "the user file was replaced"
+size=$(stat -c %s USERS.DAT)
+[ "$size" -ge $(((records + appends) * 256)) ] || fail "the file holds $size bytes, fewer than the writer appended"
+note "hgbell $held; while it was held the host $during_hold records"
+note "in all the host $(cat writer.txt)"
+note "the file grew from $((records * 256)) to $size bytes; $callers callers listed as counted"
 echo "PASS"

@@ -2,18 +2,13 @@
 # The manual page renders without a single warning under groff and mandoc,
 # has the sections a reader looks for, names every file the program uses,
 # and carries the version that the binary itself shows.
-set -u
-hgbell=$(realpath "$1")
-root=$(realpath "$2/..")
+source "$(dirname "$0")/support/e2e.bash"
+root=$(realpath "$tests_dir/..")
 page="$root/docs/hgbell.1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 [ -f "$page" ] || fail "no manual page at $page"
-for tool in groff mandoc; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (Debian package $tool)"
-done
+for tool in groff mandoc; do require "$tool" "$tool"; done
+require col bsdextrautils
 
 # Any output at all is a warning or an error.
 out=$(groff -man -ww -z "$page" 2>&1)

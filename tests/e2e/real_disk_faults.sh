@@ -5,23 +5,15 @@
 # the target is a bind mount point) for a bulletin and for hgbell.cfg.
 # Each case: the error screen, status 1, the earlier bulletins and
 # configuration byte for byte, no temporary file. Where mounting is not
-# allowed the script says so and passes; the same failures are injected
+# allowed the script says so and is skipped; the same failures are injected
 # through the file-system seam by the unit tests (tests/app/run_faults_test.cc).
-source "$(dirname "$0")/support/reliability.bash"
+source "$(dirname "$0")/support/e2e.bash"
 script=$(realpath "$0")
 
 if [ "${HGBELL_PRIVATE_MOUNTS:-}" != 1 ]; then
-  if ! command -v unshare >/dev/null; then
-    echo "SKIPPED real disk faults: no unshare; the injected faults cover these cases"
-    echo "PASS"
-    exit 0
-  fi
-  probe=$(unshare -m --propagation private sh -c "mount -t tmpfs -o size=64k tmpfs '$work' && umount '$work'" 2>&1)
-  if [ $? -ne 0 ]; then
-    echo "SKIPPED real disk faults: mounting is not allowed here ($probe); the injected faults cover these cases"
-    echo "PASS"
-    exit 0
-  fi
+  require unshare util-linux
+  probe=$(unshare -m --propagation private sh -c "mount -t tmpfs -o size=64k tmpfs '$work' && umount '$work'" 2>&1) ||
+    skip "real disk faults: mounting is not allowed here ($probe); the injected faults cover these cases"
   HGBELL_PRIVATE_MOUNTS=1 unshare -m --propagation private bash "$script" "$1" "$2"
   exit $?
 fi

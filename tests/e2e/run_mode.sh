@@ -2,30 +2,16 @@
 # Run mode end to end on a board of 300 users, 12 of them calling on the
 # pinned date: both bulletins byte for byte against the checked-in ones, the
 # work files gone, and the failure paths that must leave nothing garbled.
-set -u
-hgbell=$(realpath "$1")
-fixtures=$(realpath "$2")/e2e/fixtures/board
-work=$(mktemp -d)
-sock="hgbell-run-$$"
-trap 'tmux -L "$sock" kill-server 2>/dev/null; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-command -v faketime >/dev/null || fail "faketime is not installed"
+source "$(dirname "$0")/support/e2e.bash"
+fixtures=$tests_dir/e2e/fixtures/board
+# The bulletins are compared byte for byte with checked-in ones, so the date is pinned.
+require faketime faketime
 when='2025-03-14 23:50:00'
 run() { timeout 60 faketime "$when" "$hgbell" "$@"; }
-work_files=(hgbwname.dat hgbwloca.dat hgbwcalf.dat hgbwcalt.dat hgbwcall.dat hgbwout.dat hgbwsort.dat)
 
 new_board() {  # new_board <config>: a fresh board folder, entered
   rm -rf "$work/board" && mkdir "$work/board" && cd "$work/board" || exit 1
   cp "$fixtures/USERS.DAT" . && cp "$fixtures/$1.cfg" hgbell.cfg
-}
-no_work_files() {
-  for f in "${work_files[@]}"; do [ -e "$f" ] && fail "$1: work file $f left"; done
-  return 0
-}
-no_temporaries() {
-  local left
-  left=$(find . -name '.*hgbell-*' | head -n 3)
-  [ -z "$left" ] || fail "$1: temporary files left: $left"
 }
 
 # Both configurations: bulletins exactly as checked in, work files gone.
@@ -72,7 +58,7 @@ status=$?
 [ "$status" -eq 1 ] || fail "full file: exit status $status"
 [ "$(cat BULLETIN.BBS)" = $'previous MONO\r' ] || fail "full file: MONO bulletin changed"
 [ "$(cat BULLETIN.ANS)" = $'previous ANSI\r' ] || fail "full file: ANSI bulletin changed"
-no_temporaries "full file"
+no_temporary_files .
 grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "full file: no error screen"
 grep -q '^hgbell: cannot write BULLETIN.BBS: File too large$' err.txt || fail "full file: cause: $(cat err.txt)"
 [ -e hgbwname.dat ] || fail "full file: the work files of the failed run are gone"
@@ -90,7 +76,7 @@ run >/dev/null 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "missing directory: not status 1"
 grep -q 'nowhere/BULLETIN.ANS' err.txt || fail "missing directory: cause: $(cat err.txt)"
 [ "$(cat BULLETIN.BBS)" = $'previous MONO\r' ] || fail "missing directory: MONO bulletin replaced"
-no_temporaries "missing directory"
+no_temporary_files .
 
 # A user file without one complete record: the error screen at the caller
 # table, and no work file left behind.
@@ -123,24 +109,20 @@ done
 # On a terminal: the final screen of a run, and the prompt below it.
 if command -v tmux >/dev/null; then
   new_board alias-all
-  cat >run.sh <<SH
-faketime '$when' "$hgbell"
-echo \$? >status
-sleep 30
-SH
-  tmux -L "$sock" new-session -d -x 80 -y 25 -c "$work/board" "bash run.sh"
-  for _ in $(seq 1 200); do [ -e status ] && break; sleep 0.05; done
-  [ "$(cat status 2>/dev/null)" = 0 ] || fail "terminal run: status $(cat status 2>/dev/null)"
-  screen=$(tmux -L "$sock" capture-pane -p -t 0)
-  row() { printf '%s\n' "$screen" | sed -n "$1p"; }
-  [ "$(row 1)" = "                         HarrowgateBellwether  (v 2.3)" ] || fail "terminal row 1: '$(row 1)'"
-  [ "$(row 11)" = "                        Search for Recent Callers complete." ] || fail "terminal row 11: '$(row 11)'"
-  [ "$(row 13)" = "                            Different Callers Today: 12" ] || fail "terminal row 13: '$(row 13)'"
-  [ "$(row 14)" = "                              New Callers For Today: 3" ] || fail "terminal row 14: '$(row 14)'"
-  [ "$(row 17)" = "                               Creating MONO screen." ] || fail "terminal row 17: '$(row 17)'"
-  [ "$(row 18)" = "                               Creating ANSI screen." ] || fail "terminal row 18: '$(row 18)'"
-  cursor=$(tmux -L "$sock" display -p -t 0 '#{cursor_y}')
-  [ "$cursor" -ge 18 ] || fail "terminal: the prompt is not below the last line (cursor row $((cursor + 1)))"
+  terminal_script run.sh "faketime '$when' $(printf %q "$hgbell")"
+  tmux_start run_mode "$work/board" run.sh
+  wait_until "end of the terminal run" test -e status
+  [ "$(cat status)" = 0 ] || fail "terminal run: status $(cat status)"
+  wait_until "prompt after the terminal run" test -e stty.after
+  # The last line first: once it shows, so does everything written before it.
+  expect_row 18 "                               Creating ANSI screen."
+  expect_row 1 "                         HarrowgateBellwether  (v 2.3)"
+  expect_row 11 "                        Search for Recent Callers complete."
+  expect_row 13 "                            Different Callers Today: 12"
+  expect_row 14 "                              New Callers For Today: 3"
+  expect_row 17 "                               Creating MONO screen."
+  below_last_line() { [ "$(tm display -p -t 0 '#{cursor_y}')" -ge 18 ]; }
+  wait_until "prompt below the last line" below_last_line
   cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "terminal run: MONO bulletin differs"
 fi
 echo PASS

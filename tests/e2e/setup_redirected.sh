@@ -2,11 +2,7 @@
 # Setup with its answers redirected from a file: the exact bytes of
 # hgbell.cfg; input that ends early and an answer holding a double quote
 # end on the error screen with status 1 and write nothing.
-set -u
-hgbell=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/support/e2e.bash"
 cd "$work"
 
 # Ten answers: CR LF and LF line ends, blanks kept, a tab, a comma, lower

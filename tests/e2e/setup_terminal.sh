@@ -3,80 +3,27 @@
 # screens, line editing, the double-quote note, the bytes of hgbell.cfg;
 # Ctrl-C in the middle leaves the old configuration and the terminal as they
 # were; keys typed ahead are kept.
-set -u
-hgbell=$(realpath "$1")
-if ! command -v tmux >/dev/null; then echo "skipped: no tmux"; exit 0; fi
-work=$(mktemp -d)
-# One tmux server per scenario, each on its own socket.
-sockets=()
-sock=""
-cleanup() {
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-tm() { tmux -L "$sock" "$@"; }
-pane() { tm capture-pane -p -t 0; }
-pane_colours() { tm capture-pane -p -e -t 0; }
-row() { pane | sed -n "${1}p"; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen:"
-  pane 2>/dev/null
-  exit 1
-}
-keys() { tm send-keys -t 0 "$@"; }
-type_text() { tm send-keys -t 0 -l -- "$1"; }
+source "$(dirname "$0")/support/e2e.bash"
+require tmux tmux
 repeat() { printf "%${2}s" "" | tr ' ' "$1"; }
 blanks() { printf "%${1}s" ""; }
 
-# Polls (at most 10 s) until the screen shows the text.
-wait_for() {
-  for _ in $(seq 1 200); do
-    pane | grep -qF -- "$1" && return 0
-    tm has-session 2>/dev/null || fail "the tmux session is gone"
-    sleep 0.05
-  done
-  fail "timed out waiting for '$1'"
+# Polls until the screen shows the text.
+shows() {
+  pane | grep -qF -- "$1" && return 0
+  tm has-session 2>/dev/null || fail "the tmux session is gone"
+  return 1
 }
-wait_row() {
-  for _ in $(seq 1 200); do
-    [ "$(row "$1")" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "row $1 is '$(row "$1")', expected '$2'"
-}
-wait_file() {
-  for _ in $(seq 1 200); do
-    [ -e "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "no $1"
-}
-expect_row() { [ "$(row "$1")" = "$2" ] || fail "row $1 is '$(row "$1")', expected '$2'"; }
-# The row shows `text` right after the colour's SGR (tmux marks each change).
-expect_colour() { pane_colours | sed -n "${1}p" | grep -qF -- $'\e['"$2m$3" || fail "row $1 not in colour $2"; }
-expect_cursor() {
-  [ "$(tm display -p -t 0 '#{cursor_y},#{cursor_x}')" = "$1,$2" ] ||
-    fail "cursor at $(tm display -p -t 0 '#{cursor_y},#{cursor_x}') (0-based), expected $1,$2"
-}
+wait_for() { wait_until "'$1' on the screen" shows "$1"; }
+wait_file() { wait_until "$1" test -e "$1"; }
 
 # Runs hgbell with the given command-line words in a new pane at 80 x 25;
 # a wrapper records the terminal settings before and after, and the status.
 start() {
   local dir=$1
   shift
-  cat >"$dir/run.sh" <<SH
-stty -g >stty.before
-"$hgbell" $*
-echo \$? >status
-stty -g >stty.after
-exec sleep 60
-SH
-  sock="hgbell-setup-e2e-$$-$(basename "$dir")"
-  sockets+=("$sock")
-  tm new-session -d -x 80 -y 25 -c "$dir" "bash run.sh" || fail "tmux did not start"
+  terminal_script "$dir/run.sh" "$(printf %q "$hgbell") $*"
+  tmux_start "$(basename "$dir")" "$dir" run.sh
 }
 finished() {
   wait_file "$1/status"
@@ -110,7 +57,7 @@ type_text "Harrowgte BBSx"
 keys BSpace Home Right Right Right Right Right Right Right
 type_text "a"
 keys End
-wait_row 7 "     Harrowgate BBS"
+expect_row 7 "     Harrowgate BBS"
 expect_cursor 6 19
 keys Enter
 
@@ -122,7 +69,7 @@ keys Left Left Left IC
 type_text "o"
 keys IC Home DC
 type_text "D"
-wait_row 7 "     Doe, John"
+expect_row 7 "     Doe, John"
 keys Enter
 
 # A double quote is refused: the same question again, with a note.
@@ -143,7 +90,7 @@ expect_row 13 ""
 type_text "Ann"
 keys Tab
 type_text "Co"
-wait_row 8 "     Ann     Co"
+expect_row 8 "     Ann     Co"
 keys Enter
 
 # A line over two rows, edited at its start: row 9 holds 75 characters.
@@ -153,7 +100,7 @@ keys Home
 type_text "Z"
 keys End
 type_text "!"
-wait_row 10 "aaaaaa!"
+expect_row 10 "aaaaaa!"
 expect_row 9 "     Z$(repeat a 74)"
 expect_cursor 9 7
 keys Enter
@@ -163,16 +110,16 @@ answer 6 'C:\TRIBBS\MWORK\USERS.DAT'
 answer_7=$(repeat b 260)
 wait_for "Question 7 of 10"
 type_text "$answer_7"
-wait_row 10 "$(repeat b 22)"
+expect_row 10 "$(repeat b 22)"
 expect_row 7 "       $(repeat b 73)"
 keys Enter
 # 73 characters fill row 7 up to column 80; Left from there, then insert.
 wait_for "Question 8 of 10"
 type_text "$(repeat p 73)"
-wait_row 7 "       $(repeat p 73)"
+expect_row 7 "       $(repeat p 73)"
 keys Left
 type_text "Q"
-wait_row 8 "p"
+expect_row 8 "p"
 expect_row 7 "       $(repeat p 72)Q"
 expect_cursor 7 0
 keys Enter
@@ -216,12 +163,12 @@ answer 2 "New Sysop"
 answer 3 "NS"
 wait_for "Question 4 of 10"
 type_text "abc"
-wait_row 8 "     abc"
+expect_row 8 "     abc"
 keys C-c
 finished "$two"
 expect_row 8 "     abc*Break*"
 cmp -s "$two/hgbell.cfg" "$work/two.old" || fail "Ctrl-C changed hgbell.cfg"
-[ "$(ls -A "$two" | tr '\n' ' ')" = "hgbell.cfg run.sh status stty.after stty.before " ] ||
+[ "$(ls -A "$two" | tr '\n' ' ')" = "hgbell.cfg pid run.sh status stty.after stty.before " ] ||
   fail "files after Ctrl-C: $(ls -A "$two")"
 
 # --- All ten answers typed ahead at once, before the second question shows.

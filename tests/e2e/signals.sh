@@ -7,57 +7,44 @@
 # earlier bulletins and hgbell.cfg are intact (a bulletin may instead be a
 # complete new one, when the signal came after it was renamed into place).
 # Then a series of runs gets SIGTERM at random moments, with the same checks.
-source "$(dirname "$0")/support/reliability.bash"
-command -v tmux >/dev/null || { echo "SKIPPED: no tmux"; echo "PASS"; exit 0; }
-sock="hgbell-signals-$$"
-on_exit "tmux -L '$sock' kill-server 2>/dev/null"
+# The signals meant for the scan and for a bulletin come while the gate
+# holds hgbell there, so they find it there on any machine.
+source "$(dirname "$0")/support/e2e.bash"
+require tmux tmux
 today=$(date +%m/%d/%y)
 cd "$work"
-# The scan's file: 200,000 callers' records and then 16 GiB of records of
-# zero bytes (valid, empty, not today's), kept sparse, so that even a fast
-# build is still scanning when the signal comes.
-"$make_user_file" --records 200000 --today-share 0.0002 --date "$today" --output big.dat 2>/dev/null || fail "make_user_file"
-truncate -s 16G big.dat || fail "truncate"
 "$make_user_file" --records 200000 --today-share 0.001 --date "$today" --output medium.dat 2>/dev/null || fail "make_user_file"
 
-# start_case NAME ARGS...: a directory with earlier bulletins, and hgbell
-# started in a fresh tmux pane by a wrapper that records stty -g before and
-# after, the status, and then prints DONE.
+# start_case NAME: a directory with earlier bulletins, entered.
 start_case() {
   case_name=$1
-  shift
   dir="$work/$case_name"
   mkdir -p "$dir" && cd "$dir" || fail "mkdir"
   printf 'earlier MONO\r\n' >RECENT.BBS
   printf 'earlier ANSI\r\n' >RECENT.ANS
-  cat >wrapper.sh <<SH
-stty -g >stty.before
-bash -c 'echo \$\$ >pid.tmp && mv pid.tmp pid && exec "\$0" "\$@"' "$hgbell" $*
-echo \$? >status.tmp && mv status.tmp status
-stty -g >stty.after
-printf 'DONE\r\n'
-sleep 600
-SH
+  gated=()
 }
+# launch [ARGS...]: hgbell ARGS (under the gate when $gated is set) in a
+# fresh tmux pane, by a wrapper that records stty -g before and after, the
+# status, and then prints DONE.
 launch() {
   keep RECENT.BBS RECENT.ANS hgbell.cfg
-  tmux -L "$sock" kill-server 2>/dev/null
-  tmux -L "$sock" new-session -d -x 80 -y 25 -c "$dir" "bash wrapper.sh"
-  for _ in $(seq 1 400); do [ -e pid ] && break; sleep 0.01; done
-  [ -e pid ] || fail "$case_name: hgbell did not start"
+  terminal_script wrapper.sh "$(printf '%q ' "${gated[@]}" "$hgbell" "$@")" DONE
+  tmux_start signals "$dir" wrapper.sh
+  wait_until "start of hgbell in $case_name" test -e pid
   pid=$(cat pid)
 }
+pane_done() { pane | grep -q '^DONE'; }
 wait_end() {
-  for _ in $(seq 1 600); do [ -e stty.after ] && break; sleep 0.05; done
-  [ -e stty.after ] || fail "$case_name: hgbell did not end (hang?)"
-  for _ in $(seq 1 40); do tmux -L "$sock" capture-pane -p -t 0 | grep -q '^DONE' && break; sleep 0.05; done
+  wait_until "end of hgbell in $case_name (hang?)" test -e stty.after
+  wait_until "DONE on the screen in $case_name" pane_done
 }
 # The terminal as it was: settings, cursor, attributes.
 check_terminal() {
   cmp -s stty.before stty.after || fail "$case_name: stty -g differs: $(cat stty.before) / $(cat stty.after)"
-  [ "$(tmux -L "$sock" display -p -t 0 '#{cursor_flag}')" = 1 ] || fail "$case_name: cursor left hidden"
+  [ "$(tm display -p -t 0 '#{cursor_flag}')" = 1 ] || fail "$case_name: cursor left hidden"
   local done_line
-  done_line=$(tmux -L "$sock" capture-pane -p -e -t 0 | grep 'DONE' | tail -n1)
+  done_line=$(pane_colours | grep 'DONE' | tail -n1)
   done_line=${done_line//$'\e[39m'/}
   done_line=${done_line//$'\e[49m'/}
   done_line=${done_line//$'\e[0m'/}
@@ -76,7 +63,7 @@ expect_killed_by() {
   [ "$(cat status)" = $((128 + number)) ] || fail "$case_name: status $(cat status), expected $((128 + number))"
 }
 finish_case() {
-  tmux -L "$sock" kill-server 2>/dev/null
+  tmux_stop
   cd "$work"
 }
 
@@ -87,13 +74,15 @@ declare -A bulletin_target=([INT]='.RECENT.BBS.hgbell-*' [TERM]='.RECENT.ANS.hgb
 for signal in INT TERM HUP; do
   number=$(signal_number $signal)
 
-  # During the scan: the signal goes once the first work file exists, and
-  # the listing file never does.
+  # During the scan: the gate holds hgbell after the first block of the
+  # user file (782 blocks), and the signal goes then; the listing file
+  # never appears.
   start_case "scan_$signal"
-  ln -s ../big.dat USERS.DAT
+  ln -s ../medium.dat USERS.DAT
   write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  gate "HGBELL_GATE_READS=$dir/USERS.DAT"
   launch
-  for ((spin = 0; spin < 2000000; spin++)); do [ -e hgbwname.dat ] && break; done
+  held=$(gate_wait_held "$pid")
   [ -e hgbwname.dat ] || fail "$case_name: the scan did not start"
   kill -$signal "$pid"
   wait_end
@@ -102,50 +91,45 @@ for signal in INT TERM HUP; do
   [ ! -e hgbwout.dat ] || fail "$case_name: the signal came after the scan"
   unchanged RECENT.BBS RECENT.ANS hgbell.cfg
   no_temporary_files .
-  note "$case_name: killed in the scan; terminal, bulletins and configuration intact; work files left: $(ls hgbw*.dat | wc -l)"
+  note "$case_name: killed in the scan ($held); terminal, bulletins and configuration intact; work files left: $(ls hgbw*.dat | wc -l)"
   finish_case
 
-  # While a bulletin is written: a board name of 24 MiB makes each bulletin
-  # take long enough to write; the signal goes as soon as the temporary file
-  # of the MONO bulletin (INT, HUP) or the ANSI bulletin (TERM) exists.
+  # While a bulletin is written: the gate holds hgbell once it has written
+  # to the temporary file of the MONO bulletin (INT, HUP) or the ANSI
+  # bulletin (TERM), before that file can replace its bulletin; the signal
+  # goes then.
   start_case "bulletin_$signal"
   cp ../medium.dat USERS.DAT
-  { printf '"'; head -c 25165824 /dev/zero | tr '\0' 'N'; printf '"\r\n'; } >hgbell.cfg
-  for value in "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y; do
-    printf '"%s"\r\n' "$value" >>hgbell.cfg
-  done
+  write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  gate "HGBELL_GATE_WRITES=${bulletin_target[$signal]}"
   launch
-  seen=
-  for ((spin = 0; spin < 2000000; spin++)); do
-    seen=$(compgen -G "${bulletin_target[$signal]}") && break
-    kill -0 "$pid" 2>/dev/null || break
-  done
-  kill -$signal "$pid" 2>/dev/null
+  held=$(gate_wait_held "$pid")
+  seen=$(compgen -G "${bulletin_target[$signal]}")
+  kill -$signal "$pid"
   wait_end
-  [ -n "$seen" ] || fail "$case_name: no bulletin was being written when the signal went"
+  [ -n "$seen" ] || fail "$case_name: no bulletin was being written when the signal went ($held)"
   check_terminal
-  if [ "$(cat status)" != 0 ]; then expect_killed_by "$number"; fi
+  expect_killed_by "$number"
   bulletins_intact
-  unchanged hgbell.cfg
-  no_temporary_files .
   which=MONO
   [[ $seen == .RECENT.ANS* ]] && which=ANSI
+  # The bulletin being written had not replaced its target yet.
+  if [ $which = MONO ]; then unchanged RECENT.BBS; else unchanged RECENT.ANS; fi
+  unchanged hgbell.cfg
+  no_temporary_files .
   note "$case_name: signal while the $which bulletin was being written ($seen); status $(cat status); no temporary file, bulletins $(cmp -s RECENT.BBS RECENT.BBS.kept && echo earlier || echo new) MONO / $(cmp -s RECENT.ANS RECENT.ANS.kept && echo earlier || echo new) ANSI"
   finish_case
 
   # While setup waits for typed input: the terminal is in raw mode then.
-  start_case "setup_$signal" setup
+  start_case "setup_$signal"
   write_config "Earlier BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
-  launch
-  tty=$(tmux -L "$sock" display -p -t 0 '#{pane_tty}')
-  raw=no
-  for _ in $(seq 1 400); do
-    stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon' && { raw=yes; break; }
-    sleep 0.01
-  done
-  [ "$raw" = yes ] || fail "$case_name: setup never read a key"
-  tmux -L "$sock" send-keys -t 0 -l "Half typed"
-  for _ in $(seq 1 100); do tmux -L "$sock" capture-pane -p -t 0 | grep -q 'Half typed' && break; sleep 0.02; done
+  launch setup
+  tty=$(tm display -p -t 0 '#{pane_tty}')
+  raw_mode() { stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon'; }
+  wait_until "key read by setup in $case_name" raw_mode
+  type_text "Half typed"
+  half_typed() { pane | grep -q 'Half typed'; }
+  wait_until "echo of the typed text in $case_name" half_typed
   kill -$signal "$pid"
   wait_end
   expect_killed_by "$number"

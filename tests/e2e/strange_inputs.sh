@@ -4,7 +4,7 @@
 # line, of binary bytes, of CR without LF or LF without CR, and a MONO path
 # equal to the ANSI path. Each must end on the error screen (status 1, the
 # earlier bulletins kept) or in a correct run, within a time limit.
-source "$(dirname "$0")/support/reliability.bash"
+source "$(dirname "$0")/support/e2e.bash"
 cd "$work"
 today=$(date +%m/%d/%y)
 "$make_user_file" --records 300 --today-share 0.2 --date "$today" --seed 7 --output "$work/users.sample" 2>/dev/null ||

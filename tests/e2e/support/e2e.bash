@@ -1,0 +1,229 @@
+# Sourced by every script in tests/e2e/, with the script's own arguments:
+# <hgbell> <tests-dir>. Gives a fresh work directory (removed on exit, with
+# whatever the script registered with on_exit), the helper programs built
+# beside hgbell, the checks the cases share, the tmux pane of the terminal
+# tests and the gate that holds hgbell at a chosen point (tools/gate.c).
+set -u
+hgbell=$(realpath "$1")
+tests_dir=$(realpath "$2")
+bin=$(dirname "$hgbell")
+make_user_file=$bin/make_user_file
+check_bulletins=$bin/check_bulletins
+host_writer=$bin/host_writer
+gate_lib=$bin/libhgbell_gate.so
+work=$(mktemp -d /tmp/hgbell-e2e-XXXXXX)
+# hgbell's output goes here, outside any directory a case may fill up.
+out_file=$work/out.txt
+err_file=$work/err.txt
+cleanup_actions=(":")
+on_exit() { cleanup_actions+=("$1"); }
+run_cleanup() {
+  local action
+  cd /
+  for action in "${cleanup_actions[@]}"; do eval "$action"; done
+  rm -rf "$work"
+}
+trap run_cleanup EXIT
+
+# A sanitizer report must not pass for the error screen's status 1.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:exitcode=86"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:exitcode=86:print_stacktrace=1"
+
+# How long a wait may last before it counts as a hang. Only a guard: no
+# check depends on how fast anything runs.
+patience=${HGBELL_E2E_PATIENCE:-60}
+
+# fail shows the screen too while a tmux pane is open.
+fail() {
+  echo "FAIL: $*"
+  if [ -n "${sock:-}" ] && tmux -L "$sock" has-session 2>/dev/null; then
+    echo "--- screen (cursor at row,column $(tm display -p -t 0 '#{cursor_y},#{cursor_x}'), 0-based):"
+    pane
+  fi
+  exit 1
+}
+note() { echo "  $*"; }
+# A script that cannot run here says why and exits 77, which ctest reports
+# as skipped.
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+# require TOOL [PACKAGE]: skips the script when TOOL is not installed.
+require() {
+  command -v "$1" >/dev/null || skip "$1 is not installed${2:+ (Debian package $2)}"
+}
+
+# wait_until WHAT COMMAND...: polls until COMMAND succeeds; fails after
+# $patience seconds, as a hang.
+wait_until() {
+  local what=$1
+  shift
+  local deadline=$((EPOCHSECONDS + patience))
+  until "$@"; do
+    ((EPOCHSECONDS < deadline)) || fail "no $what within $patience s"
+    sleep 0.02
+  done
+}
+
+# alive PID: the process runs (an ended child that is not yet waited for
+# still answers kill -0).
+alive() {
+  local stat
+  read -r stat 2>/dev/null </proc/"$1"/stat || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+
+# write_config BOARD SYSOP SYSOP_ALIAS COSYSOP COSYSOP_ALIAS USERS MONO ANSI SEARCH SYSOPS
+# writes hgbell.cfg as setup does: ten quoted lines ending in CR LF.
+write_config() {
+  : >hgbell.cfg
+  local value
+  for value in "$@"; do printf '"%s"\r\n' "$value" >>hgbell.cfg; done
+}
+
+# A sanitizer report in standard error fails the script.
+no_sanitizer_report() {
+  if grep -qE 'AddressSanitizer|runtime error:|LeakSanitizer' "$1"; then
+    cat "$1"
+    fail "sanitizer report"
+  fi
+}
+
+# run_hgbell [SECONDS] [ARGS...]: runs hgbell in the current directory with
+# plain output; sets $status. A hang ends at the time limit (status 124).
+run_hgbell() {
+  local limit=${1:-60}
+  shift || true
+  timeout -k 5 "$limit" "$hgbell" "$@" >"$out_file" 2>"$err_file" </dev/null
+  status=$?
+  no_sanitizer_report "$err_file"
+  [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "hgbell hung (killed after $limit s)"
+  [ "$status" -lt 128 ] || fail "hgbell died of signal $((status - 128))"
+  [ "$status" -ne 86 ] || fail "sanitizer exit"
+}
+
+expect_error_screen() {
+  [ "$status" -eq 1 ] || fail "$1: status $status, expected the error screen's 1 (stdout: $(tail -n3 "$out_file"))"
+  grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' "$out_file" || fail "$1: no error screen: $(cat "$out_file")"
+  grep -q '^hgbell: ' "$err_file" || fail "$1: no cause on standard error"
+}
+
+# no_temporary_files [DIR...]: temporary files of unfinished replacements
+# are named .<name>.hgbell-<n>; none may be left below DIR (.).
+no_temporary_files() {
+  local left
+  left=$(find "${@:-.}" -name '.*.hgbell-*' 2>/dev/null)
+  [ -z "$left" ] || fail "${1:-.}: temporary files left: $left"
+}
+
+# no_work_files WHAT: no work file is left in the current directory.
+no_work_files() {
+  local left
+  left=$(find . -maxdepth 1 -name 'hgbw*.dat')
+  [ -z "$left" ] || fail "$1: work files left: $left"
+}
+
+expect_good_run() {
+  [ "$status" -eq 0 ] || fail "$1: status $status (stderr: $(cat "$err_file"))"
+  local shape
+  shape=$("$check_bulletins") || fail "$1: $shape"
+  no_work_files "$1"
+  no_temporary_files .
+  note "$1: $shape"
+}
+
+# keep FILE...: remembers the files' bytes; unchanged FILE... compares them.
+keep() {
+  local file
+  for file in "$@"; do cp -p -- "$file" "$file.kept"; done
+}
+unchanged() {
+  local file
+  for file in "$@"; do cmp -s -- "$file" "$file.kept" || fail "$file changed"; done
+}
+
+# --- The terminal: a tmux pane of 80 x 25.
+
+# terminal_script FILE COMMAND_LINE [TEXT]: a script for a pane that runs
+# COMMAND_LINE (shell words, redirections allowed) and records, each file
+# whole once it appears: the terminal settings before and after (stty -g
+# into stty.before, stty.after), the program's process id (pid) and its
+# status (status); then it prints TEXT, if given, on a line of its own
+# and keeps the pane open.
+terminal_script() {
+  cat >"$1" <<SH
+stty -g >stty.before
+bash -c 'echo \$\$ >pid.tmp && mv pid.tmp pid && exec "\$0" "\$@"' $2
+echo \$? >status.tmp && mv status.tmp status
+stty -g >stty.after
+${3:+printf '%s\\r\\n' $(printf %q "$3")}
+exec sleep 600
+SH
+}
+
+# tmux_start NAME DIR SCRIPT: a tmux server of its own for NAME (ended on
+# exit; an earlier one of that name first) with one pane of 80 x 25 running
+# `bash SCRIPT` in DIR. The helpers below address it.
+tmux_sockets=()
+on_exit 'for s in "${tmux_sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done'
+tmux_start() {
+  sock="hgbell-e2e-$$-$1"
+  tmux_sockets+=("$sock")
+  tmux -L "$sock" kill-server 2>/dev/null
+  tmux -L "$sock" new-session -d -x 80 -y 25 -c "$2" "bash $3" || fail "tmux did not start"
+}
+tmux_stop() {
+  tmux -L "$sock" kill-server 2>/dev/null
+  sock=""
+}
+tm() { tmux -L "$sock" "$@"; }
+pane() { tm capture-pane -p -t 0; }
+pane_colours() { tm capture-pane -p -e -t 0; }
+row() { pane | sed -n "${1}p"; }
+keys() { tm send-keys -t 0 "$@"; }
+type_text() { tm send-keys -t 0 -l -- "$1"; }
+# Checks of the pane. What a program writes reaches the screen a moment
+# later, so each check waits for its state; a wrong one fails after
+# $patience seconds.
+row_is() { [ "$(row "$1")" = "$2" ]; }
+expect_row() { wait_until "row $1 as '$2'" row_is "$1" "$2"; }
+# The row shows TEXT right after the colour's SGR (tmux marks each change).
+colour_at() { pane_colours | sed -n "${1}p" | grep -qF -- $'\e['"$2m$3"; }
+expect_colour() { wait_until "'$3' in colour $2 on row $1" colour_at "$1" "$2" "$3"; }
+cursor_at() { [ "$(tm display -p -t 0 '#{cursor_y},#{cursor_x}')" = "$1,$2" ]; }
+expect_cursor() { wait_until "the cursor at row,column $1,$2 (0-based)" cursor_at "$1" "$2"; }
+
+# --- The gate (tools/gate.c), preloaded into hgbell.
+
+# gate SETTING...: sets $gated to the words that start a command under the
+# gate with these HGBELL_GATE_* settings, and gives it a fresh FIFO and
+# marker for its hold.
+gate_count=0
+gate() {
+  [ -f "$gate_lib" ] || fail "no gate at $gate_lib (it is built with the tests)"
+  gate_count=$((gate_count + 1))
+  mkdir -p "$work/.gate"
+  gate_fifo=$work/.gate/$gate_count.fifo
+  gate_held=$work/.gate/$gate_count.held
+  mkfifo "$gate_fifo" || fail "mkfifo $gate_fifo"
+  [ -z "${gate_fd:-}" ] || exec {gate_fd}>&-
+  # Open at both ends here, so that releasing never waits for a reader.
+  exec {gate_fd}<>"$gate_fifo"
+  gated=(env "LD_PRELOAD=$gate_lib" "HGBELL_GATE_FIFO=$gate_fifo" "HGBELL_GATE_HELD=$gate_held" "$@")
+}
+# gate_words: $gated as one line of shell words, for a script.
+gate_words() { printf '%q ' "${gated[@]}"; }
+# gate_wait_held PID: waits until the gated program PID holds at the gate;
+# prints where it holds.
+gate_wait_held() {
+  wait_until "hold at the gate" gate_is_held "$1"
+  cat "$gate_held"
+}
+gate_is_held() {
+  [ -e "$gate_held" ] && return 0
+  alive "$1" || fail "the program ended without holding at the gate"
+  return 1
+}
+gate_release() { printf x >&"$gate_fd"; }
