@@ -16,8 +16,14 @@ mkdir -p "$prefix"
 # not hold a pipe of whoever ran it open.
 "$wineserver" -p </dev/null >/dev/null 2>&1
 trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
+# wineboot starts wine's system processes (services.exe and the others),
+# which then live as long as the server. Started here, they hold nothing but
+# /dev/null and the log; started by the first test instead, they would keep
+# that test's output pipe open, and ctest would wait for it to the end.
 if [ ! -e "$prefix/system.reg" ]; then
   echo "with-wineserver: making the wine prefix $prefix"
   "$wine" wineboot --init </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
+else
+  "$wine" wineboot </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
 fi
 "$@"

@@ -1,7 +1,5 @@
 #include "config/configuration.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -43,7 +41,7 @@ bool same_ignoring_case(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string find_configuration_file(FileSystem& files) {
-  struct stat info;
+  FileInfo info;
   if (files.stat(kConfigurationFile, &info) == 0) return kConfigurationFile;
   std::vector<std::string> names;
   if (files.list_directory(".", &names) != 0) return kConfigurationFile;

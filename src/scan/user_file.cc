@@ -13,20 +13,20 @@ UserFile::UserFile(FileSystem& files, const std::string& path) : files_(files), 
   if (path_.empty()) throw RunError("cannot open the user file", "no path given on line 6 of HGBELL.CFG");
   open_or_create();
 
-  struct stat info {};
+  FileInfo info;
   if (files_.fstat(fd_, &info) != 0) {
     int error = errno;
     files_.close(fd_);
     fd_ = -1;
     throw RunError::from_errno("cannot open " + path_, error);
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (info.kind != FileInfo::Kind::kRegular) {
     files_.close(fd_);
     fd_ = -1;
-    if (S_ISDIR(info.st_mode)) throw RunError::from_errno("cannot open " + path_, EISDIR);
+    if (info.kind == FileInfo::Kind::kDirectory) throw RunError::from_errno("cannot open " + path_, EISDIR);
     throw RunError("cannot open " + path_, "not a regular file");
   }
-  count_ = static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(UserRecord::kSize);
+  count_ = info.size / static_cast<std::int64_t>(UserRecord::kSize);
   block_capacity_ = static_cast<std::size_t>(std::min<std::int64_t>(count_, kBlockRecords));
   if (block_capacity_ > 0) block_.reset(new unsigned char[block_capacity_ * UserRecord::kSize]);
 }
@@ -61,10 +61,10 @@ bool UserFile::fill() {
   if (shrunk_ || fetched_ >= count_) return false;
   const auto wanted_records = static_cast<std::size_t>(std::min<std::int64_t>(count_ - fetched_, block_capacity_));
   const std::size_t wanted = wanted_records * UserRecord::kSize;
-  const off_t offset = static_cast<off_t>(fetched_) * static_cast<off_t>(UserRecord::kSize);
+  const std::int64_t offset = fetched_ * static_cast<std::int64_t>(UserRecord::kSize);
   std::size_t got = 0;
   while (got < wanted) {
-    ssize_t n = files_.pread(fd_, block_.get() + got, wanted - got, offset + static_cast<off_t>(got));
+    ssize_t n = files_.pread(fd_, block_.get() + got, wanted - got, offset + static_cast<std::int64_t>(got));
     if (n < 0) throw RunError::from_errno("cannot read " + path_, errno);
     if (n == 0) break;  // the file has become shorter since it was counted
     got += static_cast<std::size_t>(n);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -57,7 +58,7 @@ class CountingFileSystem : public FaultyFileSystem {
     ++writes[path_of[fd]];
     return FaultyFileSystem::write(fd, buffer, size);
   }
-  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
+  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     ++reads[path_of[fd]];
     return FaultyFileSystem::pread(fd, buffer, size, offset);
   }
@@ -93,8 +94,8 @@ std::string read_here(const std::string& name) {
   return content.str();
 }
 bool exists_here(const std::string& name) {
-  struct stat info;
-  return ::lstat(name.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
 std::string quoted(const std::string& text) {
@@ -460,7 +461,7 @@ TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {
 }
 
 TEST_F(CallersScan, UserFilePathThatIsNoFileIsAnError) {
-  ASSERT_EQ(::mkdir("ADIR", 0777), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("ADIR"));
   for (const char* path : {"", "ADIR", "NODIR/USERS.DAT"}) {
     SCOPED_TRACE(std::string("path \"") + path + "\"");
     config.user_file_path = path;

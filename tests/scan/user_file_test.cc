@@ -2,9 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,7 +47,7 @@ class WatchingFileSystem : public FileSystem {
     ++reads;
     return FileSystem::read(fd, buffer, size);
   }
-  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
+  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     ++reads;
     ssize_t n = FileSystem::pread(fd, buffer, size, offset);
     if (reads == 1 && after_first_read) after_first_read();
@@ -131,7 +130,7 @@ TEST(UserFile, RecordsGoneWhenTheFileShrinksAreNotRead) {
   WatchingFileSystem files;
   files.after_first_read = [&] {
     // Cut in the middle of record 4101: only records up to 4100 remain whole.
-    ASSERT_EQ(::truncate("USERS.DAT", 4100 * 256 + 100), 0);
+    std::filesystem::resize_file("USERS.DAT", 4100 * 256 + 100);
   };
   UserFile file(files, "USERS.DAT");
   EXPECT_EQ(file.record_count(), 5000);
@@ -143,7 +142,7 @@ TEST(UserFile, RecordsGoneWhenTheFileShrinksAreNotRead) {
 
 TEST(UserFile, MissingFileIsCreatedEmptyAndStays) {
   TempDir dir;
-  ASSERT_EQ(::mkdir("MWORK", 0777), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("MWORK"));
   WatchingFileSystem files;
   {
     UserFile file(files, "MWORK/USERS.DAT");
@@ -167,8 +166,7 @@ TEST(UserFile, MissingFileIsCreatedEmptyAndStays) {
 
 TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
   TempDir dir;
-  ASSERT_EQ(::mkdir("ADIR", 0777), 0);
-  ASSERT_EQ(::mkfifo("AFIFO", 0666), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("ADIR"));
   struct Case {
     const char* path;
     const char* what_failed;
@@ -176,8 +174,6 @@ TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
       {"", "cannot open the user file"},
       {"NODIR/USERS.DAT", "cannot create NODIR/USERS.DAT"},
       {"ADIR", "cannot open ADIR"},
-      {"AFIFO", "cannot open AFIFO"},  // refused, and it must not hang for want of a writer
-      {"/dev/null", "cannot open /dev/null"},
   };
   for (const Case& c : cases) {
     try {

@@ -78,7 +78,7 @@ class FaultyFileSystem : public FileSystem {
     if (reads_fail(fd)) return -1;
     return FileSystem::read(fd, buffer, size);
   }
-  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
+  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     if (reads_fail(fd)) return -1;
     return FileSystem::pread(fd, buffer, size, offset);
   }
