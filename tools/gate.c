@@ -13,6 +13,9 @@
  *                sliding window). AFTER=N holds after N blocks instead.
  *   WRITES=GLOB  once the first write() to a file whose name (the last
  *                component of its path) matches GLOB returns.
+ *   CREATES=GLOB once an open() that creates a file whose name matches
+ *                GLOB returns: the file exists, the program has only just
+ *                been told its descriptor.
  * A hold writes a line saying where it holds to the file HELD (whole when it
  * appears: written aside, then renamed), then waits for one byte on the FIFO
  * FIFO. A test that is gone never sends it: after TIMEOUT seconds (120 by
@@ -34,6 +37,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +49,7 @@
 typedef ssize_t (*pread_fn)(int, void*, size_t, off_t);
 typedef ssize_t (*pread64_fn)(int, void*, size_t, off64_t);
 typedef ssize_t (*write_fn)(int, const void*, size_t);
+typedef int (*open_fn)(const char*, int, ...);
 typedef ssize_t (*read_fn)(int, void*, size_t);
 typedef void* (*mmap_fn)(void*, size_t, int, int, int, off_t);
 typedef void* (*mmap64_fn)(void*, size_t, int, int, int, off64_t);
@@ -78,6 +83,12 @@ static write_fn next_write(void) {
   return real_write;
 }
 
+/* The gate's own files are opened past its hook. */
+static int open_file(const char* path, int flags, mode_t mode) {
+  NEXT(open_fn, open);
+  return real_open(path, flags, mode);
+}
+
 /* Only one hold per process: a program released once runs free. */
 static int held = 0;
 static long blocks = 0;
@@ -85,6 +96,11 @@ static long blocks = 0;
 static const char* setting(const char* name) {
   const char* value = getenv(name);
   return value != NULL && value[0] != '\0' ? value : NULL;
+}
+
+static const char* name_of(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash != NULL ? slash + 1 : path;
 }
 
 static void write_text(int fd, const char* text) {
@@ -114,12 +130,12 @@ static void hold(const char* where) {
     give_up("HGBELL_GATE_FIFO and HGBELL_GATE_HELD are needed for a hold");
   }
   /* Read and write, so that opening never waits for the other end. */
-  int gate = open(fifo, O_RDWR | O_CLOEXEC);
+  int gate = open_file(fifo, O_RDWR | O_CLOEXEC, 0);
   if (gate < 0) give_up(fifo);
 
   char aside[PATH_MAX];
   snprintf(aside, sizeof aside, "%s.tmp", marker);
-  int out = open(aside, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int out = open_file(aside, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) give_up(aside);
   write_text(out, where);
   write_text(out, "\n");
@@ -220,8 +236,7 @@ ssize_t write(int fd, const void* bytes, size_t size) {
   ssize_t length = readlink(link, path, sizeof path - 1);
   if (length > 0) {
     path[length] = '\0';
-    const char* slash = strrchr(path, '/');
-    const char* name = slash != NULL ? slash + 1 : path;
+    const char* name = name_of(path);
     if (fnmatch(pattern, name, 0) == 0) {
       char where[PATH_MAX + 64];
       snprintf(where, sizeof where, "writes: held after a write of %zd bytes to %s", put, name);
@@ -232,11 +247,50 @@ ssize_t write(int fd, const void* bytes, size_t size) {
   return put;
 }
 
+static void after_open(const char* path, int flags, int fd) {
+  const char* pattern = setting("HGBELL_GATE_CREATES");
+  if (held || pattern == NULL || fd < 0 || !(flags & O_CREAT)) return;
+  const int saved_errno = errno;
+  if (fnmatch(pattern, name_of(path), 0) != 0) {
+    errno = saved_errno;
+    return;
+  }
+  char where[PATH_MAX + 64];
+  snprintf(where, sizeof where, "creates: held as open() returns fd %d of the new %s", fd, name_of(path));
+  hold(where);
+}
+
+/* The mode is there only when the flags ask for a new file. */
+#define MODE_ARGUMENT(flags, mode)                             \
+  mode_t mode = 0;                                             \
+  if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) { \
+    va_list arguments;                                         \
+    va_start(arguments, flags);                                \
+    mode = va_arg(arguments, mode_t);                          \
+    va_end(arguments);                                         \
+  }
+
+int open(const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode);
+  NEXT(open_fn, open);
+  int fd = real_open(path, flags, mode);
+  after_open(path, flags, fd);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode);
+  NEXT(open_fn, open64);
+  int fd = real_open64(path, flags, mode);
+  after_open(path, flags, fd);
+  return fd;
+}
+
 static void log_wait(const char* kind, long long milliseconds) {
   const char* path = setting("HGBELL_GATE_WAITS_LOG");
   if (path == NULL) return;
   const int saved_errno = errno;
-  int out = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int out = open_file(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (out >= 0) {
     char line[64];
     snprintf(line, sizeof line, "%s %lld ms\n", kind, milliseconds);

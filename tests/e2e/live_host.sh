@@ -24,7 +24,8 @@ callers=$(sed -n 's/.* records, \([0-9]*\) calling on .*/\1/p' <<<"$summary")
 write_config "Live BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
 inode=$(stat -c %i USERS.DAT)
 
-# Whatever ends the script, neither process outlives it.
+# Whatever ends the script, neither process outlives it. (Each pid is
+# cleared once waited for: it may then belong to another process.)
 on_exit 'kill -KILL ${writer_pid:-} ${hgbell_pid:-} 2>/dev/null'
 
 # Until the start file (go) appears the writer only rewrites records.
@@ -50,9 +51,11 @@ gate_release
 wait_until "end of hgbell" eval '! alive $hgbell_pid'
 wait $hgbell_pid
 status=$?
+hgbell_pid=
 touch stop
 wait $writer_pid
 writer_status=$?
+writer_pid=
 
 no_sanitizer_report "$err_file"
 [ "$writer_status" -eq 0 ] || fail "host_writer: $(cat writer.txt)"

@@ -29,7 +29,8 @@ finished() {
   wait_file "$1/status"
   wait_file "$1/stty.after"
   [ "$(cat "$1/status")" = 0 ] || fail "exit status $(cat "$1/status")"
-  cmp -s "$1/stty.before" "$1/stty.after" || fail "terminal settings changed"
+  cmp -s "$1/stty.before" "$1/stty.after" ||
+    fail "terminal settings changed: $(cat "$1/stty.before") / $(cat "$1/stty.after")"
 }
 answer() {
   wait_for "Question $1 of 10"

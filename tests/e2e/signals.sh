@@ -33,6 +33,21 @@ launch() {
   tmux_start signals "$dir" wrapper.sh
   wait_until "start of hgbell in $case_name" test -e pid
   pid=$(cat pid)
+  pid_start=$(start_time "$pid")
+}
+# start_time PID: when the process started (field 22 of its stat), so that
+# a pid taken over by another process once hgbell has ended is told apart.
+start_time() {
+  local stat
+  read -r stat 2>/dev/null </proc/"$1"/stat || return 0
+  stat=${stat##*) }
+  set -- $stat
+  echo "${20}"
+}
+# signal_hgbell SIGNAL: sends SIGNAL to hgbell if it still runs.
+signal_hgbell() {
+  [ "$(start_time "$pid")" = "$pid_start" ] && kill -"$1" "$pid" 2>/dev/null
+  return 0
 }
 pane_done() { pane | grep -q '^DONE'; }
 wait_end() {
@@ -120,6 +135,28 @@ for signal in INT TERM HUP; do
   note "$case_name: signal while the $which bulletin was being written ($seen); status $(cat status); no temporary file, bulletins $(cmp -s RECENT.BBS RECENT.BBS.kept && echo earlier || echo new) MONO / $(cmp -s RECENT.ANS RECENT.ANS.kept && echo earlier || echo new) ANSI"
   finish_case
 
+  # As a bulletin's temporary file comes into being: the gate holds hgbell
+  # as the open() that creates the temporary file of the MONO bulletin
+  # (INT, HUP) or the ANSI bulletin (TERM) returns, and the signal goes
+  # then. The gate is let go as well, for a hgbell that holds the signal
+  # back until it has taken note of the new file.
+  start_case "created_$signal"
+  cp ../medium.dat USERS.DAT
+  write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  gate "HGBELL_GATE_CREATES=${bulletin_target[$signal]}"
+  launch
+  held=$(gate_wait_held "$pid")
+  kill -$signal "$pid"
+  gate_release
+  wait_end
+  check_terminal
+  expect_killed_by "$number"
+  bulletins_intact
+  unchanged hgbell.cfg
+  no_temporary_files .
+  note "$case_name: killed as a temporary file was created ($held); no temporary file left"
+  finish_case
+
   # While setup waits for typed input: the terminal is in raw mode then.
   start_case "setup_$signal"
   write_config "Earlier BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
@@ -178,7 +215,7 @@ for run in $(seq 1 "$runs"); do
   random_case "random_$run"
   delay_us=$(( (RANDOM * 32768 + RANDOM) % (run_us + 1) ))
   sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
-  kill -TERM "$pid" 2>/dev/null
+  signal_hgbell TERM
   wait_end
   check_terminal
   bulletins_intact

@@ -115,7 +115,7 @@ expect_error_screen() {
 no_temporary_files() {
   local left
   left=$(find "${@:-.}" -name '.*.hgbell-*' 2>/dev/null)
-  [ -z "$left" ] || fail "${1:-.}: temporary files left: $left"
+  [ -z "$left" ] || fail "${case_name:+$case_name: }temporary files left: $left"
 }
 
 # no_work_files WHAT: no work file is left in the current directory.
@@ -154,10 +154,10 @@ unchanged() {
 # and keeps the pane open.
 terminal_script() {
   cat >"$1" <<SH
-stty -g >stty.before
+stty -g >stty.before.tmp && mv stty.before.tmp stty.before
 bash -c 'echo \$\$ >pid.tmp && mv pid.tmp pid && exec "\$0" "\$@"' $2
 echo \$? >status.tmp && mv status.tmp status
-stty -g >stty.after
+stty -g >stty.after.tmp && mv stty.after.tmp stty.after
 ${3:+printf '%s\\r\\n' $(printf %q "$3")}
 exec sleep 600
 SH
