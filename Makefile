@@ -16,14 +16,23 @@ WIN_CMAKE  := cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all lint test test-release test-asan demo bench fuzz docs install package clean \
-        windows test-windows package-windows
+.PHONY: all deps-build deps-test deps-windows lint test test-release test-asan demo bench fuzz docs install \
+        package clean windows test-windows package-windows
 
 all:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: lint test-release test-asan
+test: deps-test
+	$(MAKE) lint test-release test-asan
+
+# Installs the Debian packages that are missing (tools/install-deps.sh).
+deps-build:
+	bash tools/install-deps.sh build
+deps-test:
+	bash tools/install-deps.sh test
+deps-windows:
+	bash tools/install-deps.sh windows
 
 # The house format (.clang-format) holds for every C++ file in the tree.
 CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
@@ -39,7 +48,8 @@ test-asan:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 $(CTEST)
 
-demo: all
+demo: deps-build
+	$(MAKE) all
 	bash tools/demo.sh $(BUILD)/hgbell
 
 # Micro-benchmarks of the hot paths (Release, build-bench); `bench/run` gives
@@ -59,7 +69,7 @@ fuzz:
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_LIMIT)
 
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # Builds $(BUILD)/hgbell_2.3_<arch>.deb with CPack and checks it.
 package: all
@@ -72,7 +82,7 @@ windows:
 
 # The unit tests and the end-to-end tests that apply to Windows, built with
 # the same toolchain and run under wine with one wine server for the run.
-test-windows:
+test-windows: deps-windows
 	$(WIN_CMAKE)
 	bash tools/with-wineserver.sh $(WIN_BUILD)/wine-prefix \
 	  sh -c 'cmake --build $(WIN_BUILD) -j $(JOBS) && cd $(WIN_BUILD) && $(CTEST)'

@@ -221,13 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!screen.reported_cause()) violation("status 1 without a cause");
     if (!config) return 0;
-    // Each bulletin is the earlier one or a complete new one, never a torn one.
-    auto intact = [&](const std::string& path, const std::optional<std::string>& before, BulletinKind kind) {
+    // A failed run leaves the earlier pair: each bulletin byte for byte as it was.
+    auto intact = [&](const std::string& path, const std::optional<std::string>& before, BulletinKind) {
       if (path.empty() || path == user_file) return;
-      std::optional<std::string> now = read_file(path);
-      if (now == before || (!before && !now)) return;
-      BulletinShape shape = inspect(path, kind);
-      if (!shape.ok()) violation(path + " is neither the earlier bulletin nor a complete one: " + shape.problem);
+      if (read_file(path) != before) violation(path + " is not the earlier bulletin after a failed run");
     };
     if (mono_path != ansi_path) intact(mono_path, old_mono, BulletinKind::kMono);
     intact(ansi_path, old_ansi, BulletinKind::kAnsi);

@@ -1,7 +1,10 @@
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/mode_choice.h"
 #include "app/program.h"
+#include "app/usage.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
@@ -11,6 +14,9 @@
 
 int main(int argc, char** argv) {
   using namespace hgbell;
+  const std::string tail = command_tail(argc, argv);
+  // --help, --version and unknown options touch neither screen nor file.
+  if (const std::optional<int> status = answer_option(tail, kStandardOutput, kStandardError)) return *status;
   // Decided once: a terminal gets the full screen, anything else plain lines.
   const bool screen = is_terminal(kStandardOutput);
   // Before anything is drawn or written: whatever signal ends the program
@@ -24,5 +30,5 @@ int main(int argc, char** argv) {
     console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError);
   }
   RunContext context{*console, system_file_system(), system_clock()};
-  return run_program(command_tail(argc, argv), context);
+  return run_program(tail, context);
 }

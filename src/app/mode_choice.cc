@@ -11,15 +11,25 @@ std::string command_tail(int argc, const char* const* argv) {
   return tail;
 }
 
+std::string first_word(std::string_view tail) {
+  const std::size_t begin = tail.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return std::string(tail.substr(begin, tail.find(' ', begin) - begin));
+}
+
 Mode choose_mode(std::string_view tail) {
+  const std::string word = first_word(tail);
+  if (word == "-h" || word == "--help") return Mode::kHelp;
+  if (word == "-V" || word == "--version") return Mode::kVersion;
+  if (!word.empty() && word[0] == '-') return Mode::kUnknownOption;
   std::size_t begin = tail.find_first_not_of(' ');
   if (begin == std::string_view::npos) return Mode::kRun;
-  std::string word;
+  std::string upper;
   for (char c : tail.substr(begin)) {
     if (c == '\r' || c == '\0') break;
-    word.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   }
-  return word == "SETUP" ? Mode::kSetup : Mode::kRun;
+  return upper == "SETUP" ? Mode::kSetup : Mode::kRun;
 }
 
 }  // namespace hgbell

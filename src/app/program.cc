@@ -22,7 +22,7 @@ int run_program(std::string_view tail, RunContext& context) {
       status = kExitError;
     }
   } catch (const BreakRequest&) {
-    status = kExitSuccess;  // the user's own choice, not an error
+    status = kExitBreak;  // the user's own choice: no error screen
   } catch (const RunError&) {
     status = kExitError;  // the error screen itself failed: the terminal is gone
   }

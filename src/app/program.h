@@ -6,10 +6,14 @@
 
 namespace hgbell {
 
-/// Exit statuses: 0 for a finished run or setup and for Ctrl-C at the
-/// keyboard, 1 after the error screen.
+/// Exit statuses: 0 for a finished run or setup (and --help, --version), 1
+/// after the error screen, 2 for an unknown option, 130 for Ctrl-C at the
+/// keyboard in setup, as for any program a Ctrl-C interrupts. A signal that
+/// ends the program ends it by that signal (128 + n in the shell).
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitError = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitBreak = 130;
 
 /// Clears the screen, chooses the mode from the command tail and runs it.
 /// The only place that catches RunError: it shows the error screen.

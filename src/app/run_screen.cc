@@ -1,5 +1,7 @@
 #include "app/run_screen.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "files/number_form.h"
@@ -15,6 +17,7 @@ using namespace palette;
 constexpr int kProductRow = 1;
 constexpr int kTitleRow = 3;
 constexpr int kSubtitleRow = 5;
+constexpr int kWaitingRow = 9;
 constexpr int kSearchRow = 11;
 constexpr int kDifferentCallersRow = 13;
 constexpr int kNewCallersRow = 14;
@@ -22,6 +25,7 @@ constexpr int kMonoRow = 17;
 constexpr int kAnsiRow = 18;
 // The error screen has the whole screen to itself.
 constexpr int kErrorRow = 13;
+constexpr int kCauseRow = 15;
 
 constexpr int kSearchColumn = 23;
 constexpr int kCounterLabelColumn = 29;
@@ -37,6 +41,17 @@ void RunScreen::show_banner() {
   console_.write_line_at(kProductRow, centred, kYellow, kProduct);
   console_.write_line_at(kTitleRow, 21, kWhite, "Who Called Recently  -  Bulletin Generator");
   console_.write_line_at(kSubtitleRow, 16, kLightGreen, "Today's callers from USERS.DAT, as MONO and ANSI bulletins.");
+}
+
+constexpr std::string_view kWaiting = "Waiting for the other run in this folder to finish.";
+constexpr int kWaitingColumn = static_cast<int>((Console::kColumns - kWaiting.size()) / 2 + 1);
+
+void RunScreen::show_waiting() {
+  console_.write_line_at(kWaitingRow, kWaitingColumn, kYellow, kWaiting);
+}
+
+void RunScreen::clear_waiting() {
+  console_.write_line_at(kWaitingRow, kWaitingColumn, kYellow, std::string(kWaiting.size(), ' '));
 }
 
 void RunScreen::show_search_mode(SearchChoice choice) {
@@ -71,10 +86,21 @@ void RunScreen::announce_bulletins() {
   console_.write_line_at(kAnsiRow, kBulletinColumn, kLightBlue, "Creating ANSI screen.");
 }
 
+std::string run_header(const std::tm& local) {
+  char when[64];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return std::string("hgbell ") + kVersion + ", run of " + when;
+}
+
 void show_error_screen(Console& console, const RunError& error) {
   console.clear_screen();
   console.write_line_at(kErrorRow, 18, kLightRed, "ERROR:");
   console.write_line_at(kErrorRow, 25, kWhite, "Please check HGBELL.CFG file for errors.");
+  const std::string cause = error.what();
+  const int centred =
+      cause.size() < Console::kColumns ? static_cast<int>((Console::kColumns - cause.size()) / 2 + 1) : 1;
+  console.write_screen_note(kCauseRow, centred, kLightGrey, cause);
   console.report_cause(error);
   console.pause(kErrorPause);
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 #include "config/configuration.h"
 #include "console/console.h"
@@ -19,6 +21,10 @@ class RunScreen : public CounterDisplay {
 
   /// The three banner lines at rows 1, 3 and 5.
   void show_banner();
+  /// Says that another run in this folder is being waited for, and takes
+  /// that away again once it has finished.
+  void show_waiting();
+  void clear_waiting();
   /// The blinking line that says which name is searched; nothing when the
   /// configuration names neither.
   void show_search_mode(SearchChoice choice);
@@ -33,12 +39,16 @@ class RunScreen : public CounterDisplay {
   Console& console_;
 };
 
+/// The first line of a run's log: the product and the local date and time.
+std::string run_header(const std::tm& local);
+
 /// How long the error screen waits for a key.
 inline constexpr std::chrono::milliseconds kErrorPause{4000};
 
 /// The one screen for every run-time error, in either mode: "ERROR:" and
 /// the advice to check HGBELL.CFG, then a pause of 4 seconds or until a key.
-/// The cause itself goes where the console reports causes.
+/// The cause goes where the console reports causes, and on a screen also on
+/// a line of its own below, so it is there to read during the pause.
 void show_error_screen(Console& console, const RunError& error);
 
 }  // namespace hgbell

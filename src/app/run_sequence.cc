@@ -4,6 +4,7 @@
 #include "app/run_screen.h"
 #include "bulletin/bulletin_files.h"
 #include "config/configuration.h"
+#include "files/folder_lock.h"
 #include "listing/caller_table.h"
 #include "listing/listing_file.h"
 #include "listing/listing_order.h"
@@ -20,9 +21,15 @@ namespace hgbell {
 // failed run, so the listing is read back from hgbwout.dat rather than
 // passed on in memory.
 void run_mode(RunContext& context) {
+  context.console.write_log_header(run_header(context.clock.local(context.clock.now())));
   RunScreen screen(context.console);
   screen.show_banner();
-  const Configuration config = read_configuration(context.files);
+  // Held to the end: a second run in this folder waits for this one.
+  const FolderLock lock(context.files, kOtherRunWait, [&] { screen.show_waiting(); });
+  if (lock.waited()) screen.clear_waiting();
+  // DOS paths become this machine's before anything is read or written.
+  const Configuration config =
+      with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());
   // Before anything is written: files that collide must stop the run while
   // no file has been touched.
   refuse_colliding_paths(context.files, config);
@@ -35,9 +42,11 @@ void run_mode(RunContext& context) {
   const OrderedListing listing = order_listing(context.files);
 
   screen.announce_bulletins();
-  write_bulletins(context.files, config, listing, scan.different_callers);
-
+  BulletinPair bulletins(context.files, config, listing, scan.different_callers);
+  // The work files go before the bulletins take their places, so that once
+  // the new pair is in place nothing is left that could still fail the run.
   work_files::delete_all(context.files);
+  bulletins.commit();
 }
 
 }  // namespace hgbell

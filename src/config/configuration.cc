@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/atomic_file.h"
+#include "files/dos_path.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
 
@@ -30,16 +30,6 @@ SysopChoice parse_sysop_choice(std::string_view text) {
   return text == "N" || text == "n" ? SysopChoice::kLeaveOut : SysopChoice::kInclude;
 }
 
-namespace {
-
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
-
 std::string find_configuration_file(FileSystem& files) {
   FileInfo info;
   if (files.stat(kConfigurationFile, &info) == 0) return kConfigurationFile;
@@ -47,7 +37,7 @@ std::string find_configuration_file(FileSystem& files) {
   if (files.list_directory(".", &names) != 0) return kConfigurationFile;
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    if (same_ignoring_case(name, kConfigurationFile)) return name;
+    if (same_but_for_case(name, kConfigurationFile)) return name;
   }
   return kConfigurationFile;
 }
@@ -55,17 +45,32 @@ std::string find_configuration_file(FileSystem& files) {
 Configuration read_configuration(FileSystem& files) {
   std::string name = find_configuration_file(files);
   ItemReader reader(files, name);
+  // A Windows editor may have put one there; it would become part of the
+  // board name, and a comma in the name would then shift every later line.
+  reader.skip_byte_order_mark();
   Configuration config;
   for (int number = 1; number <= 10; ++number) *config.line(number) = reader.read_item();
   config.parse_choices();
   return config;
 }
 
-void write_configuration(FileSystem& files, const Configuration& config) {
-  AtomicFile file(files, find_configuration_file(files));
-  LineWriter writer(file.out());
+Configuration with_resolved_paths(FileSystem& files, Configuration config, const DriveFolders& drives) {
+  for (std::string* path : {&config.user_file_path, &config.mono_path, &config.ansi_path}) {
+    *path = resolve_configured_path(files, *path, drives);
+  }
+  return config;
+}
+
+ConfigurationWriter::ConfigurationWriter(FileSystem& files) : file_(files, find_configuration_file(files)) {}
+
+void ConfigurationWriter::write(const Configuration& config) {
+  LineWriter writer(file_.out());
   for (int number = 1; number <= 10; ++number) writer.quoted_line(*config.line(number));
-  file.commit();
+  file_.commit();
+}
+
+void write_configuration(FileSystem& files, const Configuration& config) {
+  ConfigurationWriter(files).write(config);
 }
 
 }  // namespace hgbell

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/atomic_file.h"
+#include "files/dos_path.h"
 #include "files/file_system.h"
 
 namespace hgbell {
@@ -50,8 +52,25 @@ inline constexpr const char* kConfigurationFile = "hgbell.cfg";
 /// a missing file or fewer than ten items.
 Configuration read_configuration(FileSystem& files);
 
-/// Replaces the configuration file with the ten texts as quoted lines; an
-/// existing HGBELL.CFG (as DOS tools name it) is replaced under its name.
+/// The configuration with its three paths (lines 6 to 8) made paths of this
+/// machine, as a DOS machine means them (see resolve_configured_path).
+Configuration with_resolved_paths(FileSystem& files, Configuration config, const DriveFolders& drives);
+
+/// The configuration file's replacement, begun before there is anything to
+/// write: made first, it shows at once whether the folder can take the file.
+/// An existing HGBELL.CFG (as DOS tools name it) is replaced under its name.
+class ConfigurationWriter {
+ public:
+  /// Creates the temporary file beside hgbell.cfg; RunError when it cannot.
+  explicit ConfigurationWriter(FileSystem& files);
+  /// Writes the ten texts as quoted lines and replaces the file with them.
+  void write(const Configuration& config);
+
+ private:
+  AtomicFile file_;
+};
+
+/// Replaces the configuration file with the ten texts as quoted lines.
 void write_configuration(FileSystem& files, const Configuration& config);
 
 /// The name under which the configuration file exists in the current

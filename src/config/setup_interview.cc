@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/configuration.h"
+#include "config/setup_checks.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -106,14 +107,26 @@ std::string ask(Console& console, int number) {
 void run_setup_interview(Console& console, FileSystem& files) {
   // The answers stay in memory until the last one is in: breaking off or
   // running out of input leaves the old configuration as it was.
+  // A folder that cannot take hgbell.cfg fails before the first question,
+  // not after the tenth answer.
+  ConfigurationWriter writer(files);
   Configuration answers;
   for (int number = 1; number <= 10; ++number) *answers.line(number) = ask(console, number);
 
-  write_configuration(files, answers);
+  writer.write(answers);
 
   console.clear_screen();
   console.write_line_at(12, 25, kLightGreen, "A HGBELL.CFG file has been created.");
   console.write_line_at(14, 7, kLightCyan, "If HgBell does not run properly, check the HGBELL.CFG file for errors.");
+
+  // The file holds the answers as typed; what can be seen to be wrong with
+  // them is said here, while the sysop is still at it.
+  int row = 16;
+  for (const std::string& warning : setup_warnings(files, answers, drive_folders_from_environment())) {
+    if (row > Console::kRows) break;
+    console.write_warning(row, 1, kLightRed, warning);
+    row += static_cast<int>((warning.size() + Console::kColumns - 1) / Console::kColumns);
+  }
 }
 
 }  // namespace hgbell

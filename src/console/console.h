@@ -30,6 +30,19 @@ class Console {
   virtual void write_line(std::string_view text) = 0;
   /// The shape of nearly every write: colour (on black), place, line.
   void write_line_at(int row, int column, int foreground, std::string_view text);
+  /// A line only a screen shows, such as the error screen's cause: a plain
+  /// console, which reports causes on standard error, leaves it out.
+  virtual void write_screen_note(int row, int column, int foreground, std::string_view text) {
+    write_line_at(row, column, foreground, text);
+  }
+  /// A warning, at its place on a screen; a plain console writes it to
+  /// standard error instead, apart from the log on standard output.
+  virtual void write_warning(int row, int column, int foreground, std::string_view text) {
+    write_line_at(row, column, foreground, text);
+  }
+  /// The first line of a log, which a plain console writes and a screen has
+  /// no place for.
+  virtual void write_log_header(std::string_view) {}
   /// Reads one typed line (at most 255 characters, tabs expanded). Throws
   /// BreakRequest on Ctrl-C and RunError when the input has ended.
   virtual std::string read_line() = 0;

@@ -1,6 +1,7 @@
 #include "console/plain_console.h"
 
 #include "console/stream_io.h"
+#include "console/terminal_session.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -9,24 +10,19 @@ PlainConsole::PlainConsole(int input_fd, int output_fd, int error_fd)
     : input_(input_fd), output_fd_(output_fd), error_fd_(error_fd) {}
 
 PlainConsole::~PlainConsole() {
-  flush_row();
+  end_line();
 }
 
-void PlainConsole::flush_row() {
-  if (pending_row_ == 0) return;
-  std::size_t begin = pending_.find_first_not_of(' ');
-  if (begin != std::string::npos) {
-    std::size_t end = pending_.find_last_not_of(' ');
-    std::string line = pending_.substr(begin, end + 1 - begin);
-    line.push_back('\n');
-    (void)write_all(output_fd_, line);  // a log that is gone takes nothing more
-  }
-  pending_row_ = 0;
-  pending_.clear();
+void PlainConsole::end_line() {
+  if (line_row_ != 0 && written_end_ > 0) (void)write_all(output_fd_, "\n", 1);
+  terminal_session::set_line_open(false);
+  line_row_ = 0;
+  written_end_ = 0;
+  cells_.clear();
 }
 
 void PlainConsole::clear_screen() {
-  flush_row();
+  end_line();
   row_ = 1;
   column_ = 1;
 }
@@ -37,38 +33,62 @@ void PlainConsole::apply_cursor(int row, int column) {
 }
 
 void PlainConsole::write_line(std::string_view text) {
-  // A write over cells that already hold text is a redraw: the row so far
-  // becomes its own line first. Writing over blanks only adds to the row.
-  std::size_t start = static_cast<std::size_t>(column_ - 1);
-  bool overwrites = false;
-  if (pending_row_ == row_) {
-    for (std::size_t i = start; i < start + text.size() && i < pending_.size(); ++i) {
-      if (pending_[i] != ' ') overwrites = true;
-    }
-  }
-  if (pending_row_ != row_ || overwrites) flush_row();
-  if (pending_row_ == 0) {
-    pending_row_ = row_;
-    pending_.assign(static_cast<std::size_t>(kColumns), ' ');
-  }
-  if (pending_.size() < start + text.size()) pending_.resize(start + text.size(), ' ');
-  pending_.replace(start, text.size(), text);
+  const std::size_t start = static_cast<std::size_t>(column_ - 1);
+  const std::size_t first = text.find_first_not_of(' ');
   column_ = 1;
   row_ = row_ + 1;
+  const int row = row_ - 1;
+  // A write over cells that already hold text is a redraw, and one that
+  // begins left of what went out cannot be put before it: either way the
+  // row so far becomes its own line. Writing over blanks adds to the row.
+  bool new_line = line_row_ != row;
+  if (!new_line) {
+    for (std::size_t i = start; i < start + text.size() && i < cells_.size(); ++i) {
+      if (cells_[i] != ' ') new_line = true;
+    }
+    if (first != std::string_view::npos && start + first < written_end_) new_line = true;
+  }
+  if (new_line) end_line();
+  if (line_row_ == 0) {
+    line_row_ = row;
+    cells_.assign(static_cast<std::size_t>(kColumns), ' ');
+  }
+  if (cells_.size() < start + text.size()) cells_.resize(start + text.size(), ' ');
+  cells_.replace(start, text.size(), text);
+  if (first == std::string_view::npos) return;  // blanks only: nothing to show yet
+
+  // Out goes the text less its trailing blanks, after the blanks between it
+  // and what went out before it on this row.
+  const std::size_t last = text.find_last_not_of(' ');
+  std::string bytes;
+  if (written_end_ > 0) bytes.assign(start + first - written_end_, ' ');
+  bytes.append(text.substr(first, last + 1 - first));
+  (void)write_all(output_fd_, bytes);  // a log that is gone takes nothing more
+  written_end_ = start + last + 1;
+  terminal_session::set_line_open(true);
 }
 
 std::string PlainConsole::read_line() {
-  flush_row();
+  end_line();
   return input_.read_line();
 }
 
 void PlainConsole::report_cause(const RunError& error) {
-  flush_row();
+  end_line();
   (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
 }
 
+void PlainConsole::write_warning(int, int, int, std::string_view text) {
+  (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + "\n");
+}
+
+void PlainConsole::write_log_header(std::string_view text) {
+  end_line();
+  (void)write_all(output_fd_, std::string(text) + "\n");
+}
+
 void PlainConsole::finish() {
-  flush_row();
+  end_line();
 }
 
 }  // namespace hgbell

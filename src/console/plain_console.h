@@ -11,7 +11,9 @@ namespace hgbell {
 /// log, CI): each screen row that is written becomes one plain text line,
 /// trimmed of the blanks that only placed it, with no escape sequences and
 /// in the order written. Several writes to one row make one line; a write
-/// over text already on that row (a redraw) starts a new line.
+/// over text already on that row (a redraw), or left of what it holds,
+/// starts a new line. Text goes out as soon as it is written; only a line's
+/// end waits for the next row, and a signal that ends the program writes it.
 class PlainConsole : public Console {
  public:
   PlainConsole(int input_fd, int output_fd, int error_fd);
@@ -24,6 +26,9 @@ class PlainConsole : public Console {
   void pause(std::chrono::milliseconds) override {}
   std::chrono::milliseconds redraw_interval() const override { return kOnlyFinal; }
   void report_cause(const RunError& error) override;
+  void write_screen_note(int, int, int, std::string_view) override {}
+  void write_warning(int row, int column, int foreground, std::string_view text) override;
+  void write_log_header(std::string_view text) override;
   void finish() override;
 
  protected:
@@ -31,15 +36,17 @@ class PlainConsole : public Console {
   void apply_cursor(int row, int column) override;
 
  private:
-  void flush_row();
+  /// Ends the open line, if any text went out on it.
+  void end_line();
 
   RedirectedInput input_;
   int output_fd_;
   int error_fd_;
   int row_ = 1;
   int column_ = 1;
-  int pending_row_ = 0;  // 0: nothing pending
-  std::string pending_;  // the pending row's cells, blanks where unwritten
+  int line_row_ = 0;             // the row of the open line; 0: none
+  std::string cells_;            // that row's cells, blanks where unwritten
+  std::size_t written_end_ = 0;  // cells up to here are out; 0: none yet
 };
 
 }  // namespace hgbell

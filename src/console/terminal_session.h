@@ -33,6 +33,9 @@ class RawMode {
 void set_prompt_row(int row);
 /// Puts the terminal back; safe to call more than once.
 void restore();
+/// Whether a plain line has gone out without its end yet: a signal that ends
+/// the program ends it first, so a log's last line is a whole line.
+void set_line_open(bool open);
 
 }  // namespace terminal_session
 }  // namespace hgbell

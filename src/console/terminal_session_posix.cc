@@ -8,6 +8,7 @@
 
 #include "console/stream_io.h"
 #include "console/terminal_session.h"
+#include "files/ending_signals.h"
 #include "files/pending_files.h"
 
 namespace hgbell::terminal_session {
@@ -29,6 +30,9 @@ char restore_text[2][48];
 std::atomic<int> restore_index{0};
 std::atomic<int> restore_length[2];
 
+// A plain line has gone out without its line end.
+std::atomic<bool> line_open{false};
+
 void put_back() {
   if (restored.exchange(true)) return;
   if (screen) {
@@ -44,6 +48,7 @@ void on_fatal_signal(int number) {
   pending_files::remove_all();
   put_back();
   if (screen) (void)write_all(output_fd, "\r\n", 2);
+  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
   errno = saved_errno;
   ::signal(number, SIG_DFL);
   ::raise(number);
@@ -59,7 +64,8 @@ void install(int number, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  // One clean-up at a time: another ending signal waits for this one.
+  action.sa_mask = ending_signals();
   action.sa_flags = SA_RESTART;
   ::sigaction(number, &action, nullptr);
 }
@@ -93,11 +99,15 @@ void start(int in_fd, int out_fd, bool screen_output) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
   }
-  install(SIGINT, on_fatal_signal);
-  install(SIGTERM, on_fatal_signal);
-  install(SIGHUP, on_fatal_signal);
-  install(SIGQUIT, on_fatal_signal);
+  const sigset_t ending = ending_signals();
+  for (int number = 1; number < NSIG; ++number) {
+    if (sigismember(&ending, number) == 1) install(number, on_fatal_signal);
+  }
   install(SIGCONT, on_continue);
+  // A console that is gone (a closed pipe) or a file past the size limit
+  // makes the write fail instead, and the run takes its ordinary way.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void enter_raw() {
@@ -114,6 +124,10 @@ void leave_raw() {
 
 void restore() {
   put_back();
+}
+
+void set_line_open(bool open) {
+  line_open.store(open);
 }
 
 }  // namespace hgbell::terminal_session

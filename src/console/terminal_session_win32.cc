@@ -2,8 +2,10 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/stream_io.h"
 #include "console/terminal_io.h"
 #include "console/terminal_session.h"
+#include "files/ending_signals.h"
 #include "files/pending_files.h"
 #include "files/windows_support.h"
 
@@ -20,6 +22,7 @@ DWORD raw_mode = 0;
 std::atomic<bool> raw_active{false};
 std::atomic<bool> restored{false};
 std::atomic<int> prompt_row{1};
+std::atomic<bool> line_open{false};  // a plain line has gone out without its line end
 
 // Exit statuses of a run ended at the console, as the POSIX build's
 // 128 + signal: Ctrl-C and Ctrl-Break as SIGINT, a closed console as SIGHUP.
@@ -62,9 +65,13 @@ BOOL WINAPI on_control(DWORD event) {
     type_break_key();
     return TRUE;
   }
+  // A file being made and remembered, or the bulletins being put in place,
+  // are let finish first (HeldSignals).
+  begin_ending_clean_up();
   pending_files::remove_all();
   put_back();
   if (screen) (void)terminal_io::draw(output_fd, "\r\n");
+  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
   ::TerminateProcess(::GetCurrentProcess(), keyboard ? kInterrupted : kHungUp);
   return TRUE;
 }
@@ -106,6 +113,10 @@ void leave_raw() {
 
 void restore() {
   put_back();
+}
+
+void set_line_open(bool open) {
+  line_open.store(open);
 }
 
 }  // namespace hgbell::terminal_session

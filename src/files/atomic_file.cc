@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <random>
 
+#include "files/ending_signals.h"
 #include "files/pending_files.h"
 #include "files/run_error.h"
 
@@ -21,6 +22,11 @@ std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path
   return current;  // a loop: the open below reports it
 }
 
+std::string AtomicFile::temporary_name(const std::string& target) {
+  static std::mt19937 random{std::random_device{}()};
+  return sibling_of(target, "." + base_name_of(target) + ".hgbell-" + std::to_string(random() % 1000000));
+}
+
 AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string label)
     : files_(files), label_(label.empty() ? path : std::move(label)) {
   if (path.empty()) throw RunError("cannot create " + label_, "empty file name");
@@ -35,16 +41,21 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   if (exists && existing.kind != FileInfo::Kind::kRegular)
     throw RunError("cannot create " + label_, "not a regular file");
 
-  std::random_device seed;
-  std::mt19937 random(seed());
   int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary_ = sibling_of(target_, "." + base_name_of(target_) + ".hgbell-" + std::to_string(random() % 1000000));
-    fd = files_.open(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  int error = 0;
+  {
+    // Made and remembered at one stroke: a signal in between would leave
+    // the file behind, unknown to the handler that removes such files.
+    const HeldSignals held;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+      temporary_ = temporary_name(target_);
+      fd = files_.open(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    error = errno;
+    if (fd >= 0) pending_slot_ = pending_files::add(temporary_.c_str());
   }
-  if (fd < 0) throw RunError::from_errno("cannot create " + label_, errno);
-  pending_slot_ = pending_files::add(temporary_.c_str());
+  if (fd < 0) throw RunError::from_errno("cannot create " + label_, error);
   out_ = std::make_unique<OutputFile>(files_, fd, label_);
   if (exists && files_.fchmod(fd, static_cast<mode_t>(existing.permissions)) != 0) {
     int error = errno;

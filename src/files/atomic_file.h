@@ -29,6 +29,13 @@ class AtomicFile {
   /// Replaces the target (after prepare(), if not called yet).
   void commit();
 
+  /// The file that is replaced: the path with its symbolic links followed.
+  const std::string& target() const { return target_; }
+
+  /// A fresh name for a temporary file beside `target`, the form every
+  /// temporary file of the program has: .<name>.hgbell-<n>.
+  static std::string temporary_name(const std::string& target);
+
  private:
   /// The file a path finally names, following symbolic links.
   static std::string resolve_links(FileSystem& files, const std::string& path);

@@ -59,6 +59,11 @@ class FileSystem {
   /// another program holds open (the BBS showing the bulletin) is tried
   /// again for a moment before the rename fails with EBUSY.
   virtual int rename(const std::string& from, const std::string& to);
+  /// A second name for an existing file (a hard link).
+  virtual int link(const std::string& from, const std::string& to);
+  /// flock(): LOCK_EX, LOCK_NB and LOCK_UN on an open descriptor (ENOSYS on
+  /// Windows, where FolderLock opens a lock file with O_EXLOCK instead).
+  virtual int flock(int fd, int operation);
   virtual int unlink(const std::string& path);
   /// Names in a directory (without "." and ".."), or -1 with errno.
   virtual int list_directory(const std::string& path, std::vector<std::string>* names);

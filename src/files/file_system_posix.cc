@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,17 @@ int FileSystem::rename(const std::string& from, const std::string& to) {
 }
 int FileSystem::unlink(const std::string& path) {
   return ::unlink(path.c_str());
+}
+int FileSystem::link(const std::string& from, const std::string& to) {
+  return ::link(from.c_str(), to.c_str());
+}
+
+int FileSystem::flock(int fd, int operation) {
+  int result;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result;
 }
 
 ssize_t FileSystem::readlink(const std::string& path, std::string* target) {

@@ -280,6 +280,17 @@ int FileSystem::unlink(const std::string& path) {
   return fail_open(name);
 }
 
+int FileSystem::link(const std::string& from, const std::string& to) {
+  if (::CreateHardLinkW(native(to).c_str(), native(from).c_str(), nullptr)) return 0;
+  return fail_with_last_error();
+}
+
+int FileSystem::flock(int, int) {
+  // A folder cannot be locked on Windows: FolderLock holds a lock file
+  // open instead (folder_lock_win32.cc).
+  return fail(ENOSYS);
+}
+
 int FileSystem::list_directory(const std::string& path, std::vector<std::string>* names) {
   std::string pattern = path;
   if (!pattern.empty() && !separator(pattern.back())) pattern += '\\';

@@ -14,8 +14,14 @@ namespace hgbell {
 /// Reading past the end throws RunError ("input past end of file").
 class ItemReader {
  public:
+  /// Whether a symbolic link at the path is followed. The work files are
+  /// only ever read as the plain files the run itself made.
+  enum class Links { kFollow, kRefuse };
+
   /// Opens `path` for reading; `label` names the file in error messages.
-  ItemReader(FileSystem& files, const std::string& path, std::string label = {});
+  /// Anything but a regular file (a FIFO, a directory, a device) is refused
+  /// without waiting on it.
+  ItemReader(FileSystem& files, const std::string& path, std::string label = {}, Links links = Links::kFollow);
   ~ItemReader();
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
@@ -27,6 +33,9 @@ class ItemReader {
   std::string read_whole_line();
   /// True when no byte remains before the end of the file.
   bool at_end();
+  /// Passes over a UTF-8 byte-order mark (EF BB BF) at the very start of the
+  /// file, which Windows editors put there; anything else stays.
+  void skip_byte_order_mark();
 
  private:
   static constexpr int kEnd = -1;

@@ -11,7 +11,18 @@ namespace hgbell {
 
 OutputFile::OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label)
     : files_(files), label_(label.empty() ? path : std::move(label)), buffer_(new char[kBufferSize]) {
-  int flags = O_WRONLY | O_CREAT | (mode == Mode::kCreate ? O_TRUNC : O_APPEND);
+  int flags = O_WRONLY | O_CREAT;
+  switch (mode) {
+    case Mode::kCreate:
+      flags |= O_TRUNC;
+      break;
+    case Mode::kAppend:
+      flags |= O_APPEND;
+      break;
+    case Mode::kCreateNew:
+      flags |= O_EXCL | O_NOFOLLOW;
+      break;
+  }
   fd_ = files_.open(path, flags, 0666);
   if (fd_ < 0) throw RunError::from_errno("cannot create " + label_, errno);
 }

@@ -14,10 +14,13 @@ namespace hgbell {
 /// write, close) throws RunError naming the file.
 class OutputFile {
  public:
-  enum class Mode { kCreate, kAppend };
+  enum class Mode { kCreate, kAppend, kCreateNew };
 
-  /// Opens `path` anew (an existing file is emptied) or for appending (a
-  /// missing file is created). `label` names the file in error messages.
+  /// Opens `path` anew (an existing file is emptied), for appending (a
+  /// missing file is created) or as a new file: kCreateNew refuses a name
+  /// that exists already, a symbolic link included, so nothing is ever
+  /// written through a link planted there. `label` names the file in error
+  /// messages.
   OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {});
   /// Takes over an already open descriptor.
   OutputFile(FileSystem& files, int fd, std::string label);

@@ -2,6 +2,9 @@
 
 namespace hgbell {
 
+/// The version, as --version prints it.
+inline constexpr const char* kVersion = "2.3";
+
 /// The product's name and version as the banner and the bulletins show it.
 inline constexpr const char* kProductLine = "HarrowgateBellwether  (v 2.3)";
 

@@ -23,7 +23,7 @@ std::string unquoted(std::string line) {
 /// ends; rows past its end keep what they hold.
 template <typename Store>
 void load_column(FileSystem& files, const char* name, Store store) {
-  ItemReader reader(files, name);
+  ItemReader reader(files, name, {}, ItemReader::Links::kRefuse);
   for (int row = 0; row < CallerTable::kRows; ++row) {
     if (reader.at_end()) continue;
     store(row, reader.read_whole_line());

@@ -79,7 +79,7 @@ struct Entry {
 std::vector<Entry> load_listing(FileSystem& files) {
   std::size_t count = 0;
   {
-    ItemReader reader(files, work_files::kListing);
+    ItemReader reader(files, work_files::kListing, {}, ItemReader::Links::kRefuse);
     while (!reader.at_end()) {
       reader.read_whole_line();
       ++count;
@@ -87,7 +87,7 @@ std::vector<Entry> load_listing(FileSystem& files) {
   }
   std::vector<Entry> store;
   store.reserve(count);
-  ItemReader reader(files, work_files::kListing);
+  ItemReader reader(files, work_files::kListing, {}, ItemReader::Links::kRefuse);
   for (std::size_t i = 0; i < count; ++i) {
     std::string line(trim_trailing_blanks(reader.read_whole_line()));
     const std::int32_t key = order_key(line);
@@ -124,7 +124,7 @@ OrderedListing order_listing(FileSystem& files) {
   std::vector<Entry> store = load_listing(files);
   order_by_key(store);
 
-  OutputFile out(files, work_files::kSorted, OutputFile::Mode::kCreate);
+  OutputFile out(files, work_files::kSorted, OutputFile::Mode::kCreateNew);
   LineWriter lines(out);
   for (const Entry& entry : store) {
     lines.piece(entry.line);
@@ -133,7 +133,7 @@ OrderedListing order_listing(FileSystem& files) {
   out.close();
 
   OrderedListing listing;
-  ItemReader reader(files, work_files::kSorted);
+  ItemReader reader(files, work_files::kSorted, {}, ItemReader::Links::kRefuse);
   for (std::string& row : listing) {
     if (!reader.at_end()) row = reader.read_whole_line();
   }

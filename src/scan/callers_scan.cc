@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "files/run_error.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
 #include "scan/work_file_writer.h"
@@ -79,10 +80,12 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config,
   // Lines an earlier run left behind would show its callers in this bulletin.
   work_files::remove_stale(context.files);
   UserFile users(context.files, config.user_file_path);
-  ScanResult result;
-  if (users.record_count() == 0) return result;  // no record: no work file either
+  if (users.record_count() == 0) throw RunError("cannot read " + config.user_file_path, "it holds no user record");
 
-  WorkFileWriter work(context.files);
+  ScanResult result;
+  // Made once the first record has passed its checks, so that a user file
+  // whose first record is already bad leaves no work file behind.
+  std::optional<WorkFileWriter> work;
   const SearchChoice search = config.search;
   TodayDate today(context.clock);
   RedrawPacing pacing(context.console.redraw_interval());
@@ -93,6 +96,7 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config,
   while (const std::optional<UserRecord> record = users.next()) {
     ++records_read;
     if (!fields_terminated(*record, search)) take_fields(*record, search);
+    if (!work) work.emplace(context.files);
     // The date always has its 8 characters once updated. They hold no NUL,
     // so the last-call text starts with them exactly when the field's first
     // 8 bytes are they.
@@ -100,7 +104,7 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config,
 
     if (std::memcmp(record->bytes() + UserRecord::kLastCall.offset, date, kDateLength) == 0) {
       const TodayCaller caller = today_caller(*record, search);
-      work.add(caller);
+      work->add(caller);
       ++result.different_callers;
       // "Contains the date" and "is the date" agree, as the text holds at
       // most as many characters as the date.
@@ -118,7 +122,10 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config,
     counters.show_counts(result.different_callers, result.new_callers);
   }
 
-  work.close();
+  // The count was taken at the open; a file that shrank below its first
+  // record since has given none.
+  if (!work) work.emplace(context.files);
+  work->close();
   result.today = std::string(today.text());
   return result;
 }

@@ -11,7 +11,7 @@ namespace hgbell {
 
 UserFile::UserFile(FileSystem& files, const std::string& path) : files_(files), path_(path) {
   if (path_.empty()) throw RunError("cannot open the user file", "no path given on line 6 of HGBELL.CFG");
-  open_or_create();
+  open();
 
   FileInfo info;
   if (files_.fstat(fd_, &info) != 0) {
@@ -35,26 +35,13 @@ UserFile::~UserFile() {
   if (fd_ >= 0) files_.close(fd_);
 }
 
-void UserFile::open_or_create() {
+void UserFile::open() {
   // O_NONBLOCK so that a FIFO (or a device) at the path cannot make the open
   // hang; it is refused once its type is known. It changes nothing for a
-  // regular file.
-  constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    fd_ = files_.open(path_, kReadFlags);
-    if (fd_ >= 0) return;
-    if (errno != ENOENT) throw RunError::from_errno("cannot open " + path_, errno);
-    // No file there: create an empty one, then open it read-only like any
-    // other. O_EXCL leaves alone a file the host creates at the same moment.
-    int created = files_.open(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-    if (created >= 0) {
-      files_.close(created);
-    } else if (errno != EEXIST) {
-      throw RunError::from_errno("cannot create " + path_, errno);
-    }
-  }
-  // Created but gone again each time: something keeps removing it.
-  throw RunError::from_errno("cannot open " + path_, ENOENT);
+  // regular file. A file that is not there is an error naming the path:
+  // creating it would hide a mistyped line 6 behind an empty bulletin.
+  fd_ = files_.open(path_, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) throw RunError::from_errno("cannot open " + path_, errno);
 }
 
 bool UserFile::fill() {

@@ -16,9 +16,8 @@ namespace hgbell {
 /// are read in large blocks, in order, each once.
 class UserFile {
  public:
-  /// Opens `path`; when no file exists there an empty one is created first.
-  /// Throws RunError for an empty path, a missing directory, or anything
-  /// that is not a regular file.
+  /// Opens `path`. Throws RunError for an empty path, a file that does not
+  /// exist, or anything that is not a regular file.
   UserFile(FileSystem& files, const std::string& path);
   ~UserFile();
   UserFile(const UserFile&) = delete;
@@ -43,7 +42,7 @@ class UserFile {
   // still there when its records are looked at, where 1 MiB blocks are not.
   static constexpr std::size_t kBlockRecords = 512;
 
-  void open_or_create();
+  void open();
   bool fill();
 
   FileSystem& files_;

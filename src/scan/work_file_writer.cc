@@ -54,11 +54,11 @@ constexpr std::string_view kNoName("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0
 }  // namespace
 
 WorkFileWriter::WorkFileWriter(FileSystem& files)
-    : name_file_(files, work_files::kName, OutputFile::Mode::kAppend),
-      location_file_(files, work_files::kLocation, OutputFile::Mode::kAppend),
-      first_call_file_(files, work_files::kFirstCall, OutputFile::Mode::kAppend),
-      calls_today_file_(files, work_files::kCallsToday, OutputFile::Mode::kAppend),
-      last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kAppend) {}
+    : name_file_(files, work_files::kName, OutputFile::Mode::kCreateNew),
+      location_file_(files, work_files::kLocation, OutputFile::Mode::kCreateNew),
+      first_call_file_(files, work_files::kFirstCall, OutputFile::Mode::kCreateNew),
+      calls_today_file_(files, work_files::kCallsToday, OutputFile::Mode::kCreateNew),
+      last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kCreateNew) {}
 
 void WorkFileWriter::add(const TodayCaller& caller) {
   // Rounded up to whole words for line_text().

@@ -18,6 +18,26 @@ TEST(ModeChoice, OnlyTheWordSetupInAnyCaseChoosesSetup) {
   for (const Case& c : cases) EXPECT_EQ(choose_mode(c.tail), c.mode) << '"' << c.tail << '"';
 }
 
+TEST(ModeChoice, OptionsAreTheFirstWordAndAnyOtherDashIsUnknown) {
+  struct Case {
+    const char* tail;
+    Mode mode;
+  } cases[] = {
+      {"-h", Mode::kHelp},
+      {"--help", Mode::kHelp},
+      {" --help more", Mode::kHelp},
+      {"-V", Mode::kVersion},
+      {"--version", Mode::kVersion},
+      {"-v", Mode::kUnknownOption},
+      {"-help", Mode::kUnknownOption},
+      {"--setup", Mode::kUnknownOption},
+      {"-", Mode::kUnknownOption},
+      {"setup -h", Mode::kRun},
+      {"x --help", Mode::kRun},
+  };
+  for (const Case& c : cases) EXPECT_EQ(choose_mode(c.tail), c.mode) << '"' << c.tail << '"';
+}
+
 TEST(ModeChoice, TailEndsAtCarriageReturnOrNul) {
   EXPECT_EQ(choose_mode(std::string_view("setup\rjunk")), Mode::kSetup);
   EXPECT_EQ(choose_mode(std::string_view("setup\0junk", 10)), Mode::kSetup);

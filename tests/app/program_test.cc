@@ -19,12 +19,12 @@ TEST(Program, RunWithoutConfigurationEndsOnTheErrorScreenWithStatusOne) {
   EXPECT_TRUE(screen.finished());
 }
 
-TEST(Program, BreakAtTheKeyboardEndsWithStatusZero) {
+TEST(Program, BreakAtTheKeyboardEndsWithStatus130) {
   testing::TempDir dir;
   ScreenModel screen;
   screen.script_input({ScreenModel::kBreak});
   RunContext context{screen, system_file_system(), system_clock()};
-  EXPECT_EQ(run_program("setup", context), kExitSuccess);
+  EXPECT_EQ(run_program("setup", context), kExitBreak);
   EXPECT_FALSE(dir.exists("hgbell.cfg"));
   EXPECT_TRUE(screen.pauses().empty()) << "no error screen";
   EXPECT_TRUE(screen.finished());

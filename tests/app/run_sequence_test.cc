@@ -167,7 +167,9 @@ struct BulletinFault {
   const char* name;
   std::function<void(FaultyFileSystem&)> inject;
   const char* cause;
-  bool mono_replaced;  // only a failing last rename comes after the new MONO bulletin is in place
+  // Only where the file system cannot keep the earlier MONO bulletin under
+  // a second name does a failing last rename leave the new one in place.
+  bool mono_replaced;
 };
 
 void PrintTo(const BulletinFault& fault, std::ostream* out) {
@@ -200,11 +202,28 @@ const BulletinFault kBulletinFaults[] = {
     {"AnsiDiskFullAtOnce", [](FaultyFileSystem& f) { f.fail_writes("RECENT.ANS", 0); }, "ansi/RECENT.ANS", false},
     {"AnsiDiskFullMidway", [](FaultyFileSystem& f) { f.fail_writes("RECENT.ANS", 300); }, "ansi/RECENT.ANS", false},
     {"AnsiDiskFullOnFlush", [](FaultyFileSystem& f) { f.fail_syncs("RECENT.ANS"); }, "ansi/RECENT.ANS", false},
-    {"AnsiRenameFails", [](FaultyFileSystem& f) { f.fail_renames_to("RECENT.ANS", EIO); }, "ansi/RECENT.ANS", true},
+    {"AnsiRenameFails", [](FaultyFileSystem& f) { f.fail_renames_to("RECENT.ANS", EIO); }, "ansi/RECENT.ANS", false},
+    {"AnsiRenameFailsWithoutHardLinks",
+     [](FaultyFileSystem& f) {
+       f.fail_links(EPERM);
+       f.fail_renames_to("RECENT.ANS", EIO);
+     },
+     "ansi/RECENT.ANS", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Both, BulletinFaults, ::testing::ValuesIn(kBulletinFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunFaults, AFailingLastRenameWithNoEarlierMonoBulletinLeavesNone) {
+  std::filesystem::remove("mono/RECENT.BBS");
+  FaultyFileSystem files;
+  files.fail_renames_to("RECENT.ANS", EIO);
+  EXPECT_EQ(run(files), kExitError);
+  expect_error_screen("ansi/RECENT.ANS");
+  EXPECT_FALSE(dir_.exists("mono/RECENT.BBS"));
+  EXPECT_EQ(dir_.read_file("ansi/RECENT.ANS"), kEarlierAnsi);
+  expect_untouched_and_clean();
+}
 
 // A bulletin's directory vanishes during the run (moved away with its
 // bulletin, as a careless clean-up would): that bulletin cannot be made, the

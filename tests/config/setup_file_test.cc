@@ -123,5 +123,21 @@ TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
   }
 }
 
+TEST(SetupFile, AFolderThatCannotTakeTheFileFailsBeforeTheFirstQuestion) {
+  testing::TempDir dir;
+  testing::FaultyFileSystem files;
+  files.fail_opens(".hgbell.cfg.hgbell-", EROFS);
+  ScreenModel screen;
+  screen.script_input(kAnswers);
+  try {
+    run_setup_interview(screen, files);
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "cannot create hgbell.cfg: Read-only file system");
+  }
+  EXPECT_TRUE(screen.blank()) << "a question was asked: " << screen.row_text(4);
+  EXPECT_TRUE(names_in(dir).empty());
+}
+
 }  // namespace
 }  // namespace hgbell

@@ -134,8 +134,10 @@ TEST(SetupScreens, EachQuestionScreenLineByLine) {
 
 TEST(SetupScreens, ClosingLinesAfterTheTenthAnswer) {
   testing::TempDir dir;
+  dir.write_file("USERS.DAT", "");
   ScreenModel screen;
-  screen.script_input(answers_then(10, {}));
+  // Answers with nothing to warn of.
+  screen.script_input({"Board", "Sid", "S", "Cora", "C", "USERS.DAT", "RECENT.BBS", "RECENT.ANS", "R", "Y"});
   run_setup_interview(screen, system_file_system());
   expect_screen(screen, {{12, 25, 10, "A HGBELL.CFG file has been created."},
                          {14, 7, 11, "If HgBell does not run properly, check the HGBELL.CFG file for errors."}});
@@ -214,7 +216,7 @@ TEST(SetupScreens, BreakAndEarlyEndOfInputLeaveTheOldConfiguration) {
     std::vector<std::string> input;
     int status;
   } cases[] = {
-      {"Ctrl-C at question 6", answers_then(5, {ScreenModel::kBreak}), kExitSuccess},
+      {"Ctrl-C at question 6", answers_then(5, {ScreenModel::kBreak}), kExitBreak},
       {"input ends after 5 answers", answers_then(5, {}), kExitError},
   };
   for (const Case& c : cases) {

@@ -43,6 +43,6 @@ mkdir "$work/run"
 (cd "$work/run" && timeout 10 "$work/prefix/bin/hgbell" >out.txt 2>err.txt </dev/null)
 status=$?
 [ "$status" -le 1 ] || fail "installed binary exited $status: $(cat "$work/run/err.txt")"
-head -n1 "$work/run/out.txt" | grep -qx 'HarrowgateBellwether  (v 2.3)' ||
-  fail "installed binary shows no banner: $(head -n1 "$work/run/out.txt")"
+sed -n 2p "$work/run/out.txt" | grep -qx 'HarrowgateBellwether  (v 2.3)' ||
+  fail "installed binary shows no banner: $(cat "$work/run/out.txt")"
 echo "PASS"

@@ -58,21 +58,31 @@ grep -q 'nowhere/BULLETIN.ANS' err.txt || fail "missing directory: cause: $(cat 
 [ "$(cat BULLETIN.BBS)" = $'previous MONO\r' ] || fail "missing directory: MONO bulletin replaced"
 no_temporary_files .
 
-# A user file without one complete record: the error screen at the caller
-# table, and no work file left behind.
+# A user file without one complete record: the error screen with a cause
+# that says so, and no work file left behind.
 new_board alias-all
 head -c 255 "$fixtures/USERS.DAT" >USERS.DAT
 run >/dev/null 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "short user file: not status 1"
-grep -q '^hgbell: cannot open hgbwname.dat' err.txt || fail "short user file: cause: $(cat err.txt)"
+grep -qx 'hgbell: cannot read USERS.DAT: it holds no user record' err.txt || fail "short user file: cause: $(cat err.txt)"
 no_work_files "short user file"
 
-# A missing user file in an existing folder is created empty.
+# A missing user file is an error naming its path, and nothing is created.
 new_board alias-all
 rm USERS.DAT
-run >/dev/null 2>&1 </dev/null
+run >/dev/null 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "missing user file: not status 1"
-[ -f USERS.DAT ] && [ ! -s USERS.DAT ] || fail "missing user file: no empty file created"
+grep -qx 'hgbell: cannot open USERS.DAT: No such file or directory' err.txt || fail "missing user file: cause: $(cat err.txt)"
+[ -e USERS.DAT ] && fail "missing user file: a file was created"
+no_work_files "missing user file"
+
+# A first record without its NUL: no work file is made at all.
+new_board alias-all
+printf 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX' | dd of=USERS.DAT bs=1 seek=47 conv=notrunc status=none
+run >/dev/null 2>err.txt </dev/null
+[ $? -eq 1 ] || fail "bad first record: not status 1"
+grep -q 'record 1\b' err.txt || fail "bad first record: cause: $(cat err.txt)"
+no_work_files "bad first record"
 
 # Record 100 has a location without its NUL: the run stops there, and the
 # work files hold the lines of the records before it (5 of today's callers).

@@ -25,10 +25,11 @@ start() {
   terminal_script "$dir/run.sh" "$(printf %q "$hgbell") $*"
   tmux_start "$(basename "$dir")" "$dir" run.sh
 }
+# finished DIR [STATUS]: the program in DIR ended with STATUS (0).
 finished() {
   wait_file "$1/status"
   wait_file "$1/stty.after"
-  [ "$(cat "$1/status")" = 0 ] || fail "exit status $(cat "$1/status")"
+  [ "$(cat "$1/status")" = "${2:-0}" ] || fail "exit status $(cat "$1/status"), expected ${2:-0}"
   cmp -s "$1/stty.before" "$1/stty.after" ||
     fail "terminal settings changed: $(cat "$1/stty.before") / $(cat "$1/stty.after")"
 }
@@ -166,7 +167,7 @@ wait_for "Question 4 of 10"
 type_text "abc"
 expect_row 8 "     abc"
 keys C-c
-finished "$two"
+finished "$two" 130  # interrupted, as any program a Ctrl-C ends
 expect_row 8 "     abc*Break*"
 cmp -s "$two/hgbell.cfg" "$work/two.old" || fail "Ctrl-C changed hgbell.cfg"
 [ "$(ls -A "$two" | tr '\n' ' ')" = "hgbell.cfg pid run.sh status stty.after stty.before " ] ||

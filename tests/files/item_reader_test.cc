@@ -1,6 +1,8 @@
 #include "files/item_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -119,6 +121,43 @@ TEST(ItemReader, MissingFileNamesTheFileAndTheSystemReason) {
 TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
   std::string big(200000, 'x');
   EXPECT_EQ(all_items("\"" + big + "\"\r\n\"y\"\r\n"), (std::vector<std::string>{big, "y"}));
+}
+
+/// Hands out one byte per read, so a mark arrives in three reads.
+class OneByteReads : public FileSystem {
+ public:
+  ssize_t read(int fd, void* buffer, size_t size) override { return FileSystem::read(fd, buffer, size > 0 ? 1 : 0); }
+};
+
+TEST(ItemReader, AByteOrderMarkAtTheStartIsPassedOver) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    std::string first_item;
+  } cases[] = {
+      {kMark + "\"Wolf, BBS\"\r\n", "Wolf, BBS"},
+      {kMark + "Plain\r\n", "Plain"},
+      {"\"No mark\"\r\n", "No mark"},
+      {"\xEF\xBBX\r\n", "\xEF\xBBX"},  // the start of a mark is text
+      {"\xEF\r\n", "\xEF"},
+      {kMark + kMark + "x\r\n", kMark + "x"},  // only one, at the very start
+  };
+  OneByteReads one_byte;
+  for (FileSystem* files : {&system_file_system(), static_cast<FileSystem*>(&one_byte)}) {
+    for (const Case& c : cases) {
+      testing::TempDir dir;
+      dir.write_file("hgbell.cfg", c.bytes);
+      ItemReader reader(*files, "hgbell.cfg");
+      reader.skip_byte_order_mark();
+      EXPECT_EQ(reader.read_item(), c.first_item) << c.bytes;
+      EXPECT_TRUE(reader.at_end()) << c.bytes;
+    }
+    testing::TempDir dir;
+    dir.write_file("empty", kMark);
+    ItemReader reader(*files, "empty");
+    reader.skip_byte_order_mark();
+    EXPECT_TRUE(reader.at_end());
+  }
 }
 
 TEST(FixedWidth, CutsAndPads) {

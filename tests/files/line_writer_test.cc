@@ -1,6 +1,7 @@
 #include "files/line_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "files/item_reader.h"
 #include "files/number_form.h"

@@ -172,9 +172,8 @@ TEST(ListingFile, FiftyRowsGiveFiftyLinesInTableOrder) {
   EXPECT_EQ(dir.read_file("hgbwout.dat"), expected);
 }
 
-TEST(ListingFile, NoRowLeavesAnEmptyFileInPlaceOfAnOlderOne) {
+TEST(ListingFile, NoRowLeavesAnEmptyFile) {
   TempDir dir;
-  dir.write_file("hgbwout.dat", "an older listing line\r\n");
   write_listing_file(system_file_system(), CallerTable{}, sysops("Y"));
   EXPECT_TRUE(dir.exists("hgbwout.dat"));
   EXPECT_EQ(dir.read_file("hgbwout.dat"), "");

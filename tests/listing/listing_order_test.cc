@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ TEST_F(ListingOrderTest, LatestCallFirstWithTiesAsTheExchangesLeaveThem) {
       {{"12:00"}, {1}},
   };
   for (const Case& c : cases) {
+    std::remove("hgbwsort.dat");  // each run starts without its work files
     write_listing(c.times);
     OrderedListing listing = order_listing(system_file_system());
     expect_order(listing, lines(c.times, c.order));
@@ -113,7 +115,6 @@ TEST_F(ListingOrderTest, TheOrderedLinesLoseTheirTrailingBlanks) {
 
 TEST_F(ListingOrderTest, AnEmptyListingGivesAnEmptySortFileAndEmptyRows) {
   dir.write_file("hgbwout.dat", "");
-  dir.write_file("hgbwsort.dat", "left over from before\r\n");
   OrderedListing listing = order_listing(system_file_system());
   EXPECT_TRUE(dir.exists("hgbwsort.dat"));
   expect_order(listing, {});

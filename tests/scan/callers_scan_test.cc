@@ -337,10 +337,9 @@ TEST_F(CallersScan, CountersAreRedrawnAsOftenAsTheConsoleAsks) {
     int records;
     int draws;
   } cases[] = {
-      {milliseconds(0), 1000, 1000},                                     // every record
-      {milliseconds(0), 0, 0},                                           // no record, no display
-      {Console::kOnlyFinal, 1000, 1},                                    // plain output: the final state only
-      {Console::kOnlyFinal, 0, 0},    {std::chrono::hours(1), 1000, 2},  // the first record, then the last
+      {milliseconds(0), 1000, 1000},     // every record
+      {Console::kOnlyFinal, 1000, 1},    // plain output: the final state only
+      {std::chrono::hours(1), 1000, 2},  // the first record, then the last
       {std::chrono::hours(1), 1, 1},
   };
   for (const Case& c : cases) {
@@ -354,12 +353,8 @@ TEST_F(CallersScan, CountersAreRedrawnAsOftenAsTheConsoleAsks) {
     screen.writes = 0;
     scan();
     EXPECT_EQ(screen.writes, c.draws * kFourWrites);
-    if (c.records > 0) {
-      EXPECT_EQ(screen.text_at(13, 53, 2 + std::to_string((c.records + 1) / 2).size()),
-                " " + std::to_string((c.records + 1) / 2) + " ");
-    } else {
-      EXPECT_TRUE(screen.blank());
-    }
+    EXPECT_EQ(screen.text_at(13, 53, 2 + std::to_string((c.records + 1) / 2).size()),
+              " " + std::to_string((c.records + 1) / 2) + " ");
   }
 }
 
@@ -403,27 +398,47 @@ TEST_F(CallersScan, WorkFilesOfAnEarlierRunAreRemovedFirst) {
   EXPECT_FALSE(exists_here("hgbwsort.dat"));
 }
 
-TEST_F(CallersScan, UserFileWithoutACompleteRecordCreatesNoWorkFile) {
+TEST_F(CallersScan, UserFileWithoutACompleteRecordIsAnErrorAndLeavesNoWorkFile) {
   struct Case {
     const char* what;
     bool present;
     std::size_t length;
-  } cases[] = {{"missing", false, 0}, {"empty", true, 0}, {"255 bytes", true, 255}};
+    const char* reason;
+  } cases[] = {{"missing", false, 0, "No such file or directory"},
+               {"empty", true, 0, "it holds no user record"},
+               {"255 bytes", true, 255, "it holds no user record"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir case_dir;
     for (const char* name : kAllWorkFiles) write_here(name, "\"LEFT OVER\"\r\n");
     if (c.present) write_here("USERS.DAT", today_caller("PIECE").bytes().substr(0, c.length));
     screen.clear_screen();
-    const ScanResult result = scan();
-    EXPECT_EQ(result.today, "");
-    EXPECT_EQ(result.different_callers, 0);
-    EXPECT_EQ(result.new_callers, 0);
+    try {
+      scan();
+      ADD_FAILURE() << "no error";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.what_failed(), std::string(c.present ? "cannot read " : "cannot open ") + "USERS.DAT");
+      EXPECT_EQ(error.reason(), c.reason);
+    }
     for (const char* name : kAllWorkFiles) EXPECT_FALSE(exists_here(name)) << name;
     EXPECT_TRUE(screen.blank());
-    ASSERT_TRUE(exists_here("USERS.DAT"));
-    EXPECT_EQ(read_here("USERS.DAT").size(), c.length);
+    EXPECT_EQ(exists_here("USERS.DAT"), c.present) << "a missing user file is not created";
+    if (c.present) {
+      EXPECT_EQ(read_here("USERS.DAT").size(), c.length);
+    }
   }
+}
+
+TEST_F(CallersScan, ABadFirstRecordLeavesNoWorkFileAndALaterOneLeavesTheCallersBeforeIt) {
+  RecordBuilder bad = today_caller("NO NUL");
+  bad.without_nul(47, 31);  // the location
+  write_users({bad, today_caller("AFTER")});
+  EXPECT_THROW(scan(), RunError);
+  for (const char* name : kAllWorkFiles) EXPECT_FALSE(exists_here(name)) << name;
+
+  write_users({today_caller("BEFORE"), bad});
+  EXPECT_THROW(scan(), RunError);
+  EXPECT_EQ(file("hgbwname.dat"), quoted("BEFORE" + blanks(25)));
 }
 
 TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {

@@ -140,28 +140,24 @@ TEST(UserFile, RecordsGoneWhenTheFileShrinksAreNotRead) {
   EXPECT_FALSE(file.next().has_value());
 }
 
-TEST(UserFile, MissingFileIsCreatedEmptyAndStays) {
+TEST(UserFile, IsOpenedReadOnlyAndAMissingOneIsNotCreated) {
   TempDir dir;
   ASSERT_TRUE(std::filesystem::create_directory("MWORK"));
   WatchingFileSystem files;
-  {
+  try {
     UserFile file(files, "MWORK/USERS.DAT");
-    EXPECT_EQ(file.record_count(), 0);
-    EXPECT_FALSE(file.next().has_value());
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(), "cannot open MWORK/USERS.DAT: No such file or directory");
   }
-  ASSERT_TRUE(dir.exists("MWORK/USERS.DAT"));
-  EXPECT_EQ(dir.read_file("MWORK/USERS.DAT"), "");
-  // The file is created exclusively, never truncated, and read read-only.
-  bool created = false;
+  EXPECT_FALSE(dir.exists("MWORK/USERS.DAT"));
+  dir.write_file("MWORK/USERS.DAT", std::string(256, '\0'));
+  UserFile file(files, "MWORK/USERS.DAT");
+  EXPECT_EQ(file.record_count(), 1);
   for (const WatchingFileSystem::Open& open : files.opens) {
-    EXPECT_EQ(open.flags & O_TRUNC, 0);
-    if (open.flags & O_CREAT) {
-      EXPECT_NE(open.flags & O_EXCL, 0);
-      created = true;
-    }
+    EXPECT_EQ(open.flags & (O_CREAT | O_TRUNC), 0);
+    EXPECT_EQ(open.flags & O_ACCMODE, O_RDONLY);
   }
-  EXPECT_TRUE(created);
-  EXPECT_EQ(files.opens.back().flags & O_ACCMODE, O_RDONLY);
 }
 
 TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
@@ -172,7 +168,7 @@ TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
     const char* what_failed;
   } cases[] = {
       {"", "cannot open the user file"},
-      {"NODIR/USERS.DAT", "cannot create NODIR/USERS.DAT"},
+      {"NODIR/USERS.DAT", "cannot open NODIR/USERS.DAT"},
       {"ADIR", "cannot open ADIR"},
   };
   for (const Case& c : cases) {

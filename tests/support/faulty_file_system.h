@@ -30,6 +30,8 @@ class FaultyFileSystem : public FileSystem {
     rename_part_ = std::move(path_part);
     rename_error_ = error;
   }
+  /// Hard links fail, as on a file system that has none.
+  void fail_links(int error = EPERM) { link_error_ = error; }
   /// fsync of files whose path contains `path_part` fails, as a disk that
   /// runs full only when the data is flushed.
   void fail_syncs(std::string path_part, int error = ENOSPC) {
@@ -94,6 +96,13 @@ class FaultyFileSystem : public FileSystem {
     paths_.erase(fd);
     return FileSystem::close(fd);
   }
+  int link(const std::string& from, const std::string& to) override {
+    if (link_error_ != 0) {
+      errno = link_error_;
+      return -1;
+    }
+    return FileSystem::link(from, to);
+  }
   int rename(const std::string& from, const std::string& to) override {
     if (rename_error_ != 0 && (rename_part_.empty() || to.find(rename_part_) != std::string::npos)) {
       errno = rename_error_;
@@ -117,6 +126,7 @@ class FaultyFileSystem : public FileSystem {
   std::string open_part_;
   int open_error_ = EACCES;
   int rename_error_ = 0;
+  int link_error_ = 0;
   std::string rename_part_;
   std::string sync_part_;
   int sync_error_ = ENOSPC;

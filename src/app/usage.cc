@@ -1,0 +1,59 @@
+#include "app/usage.h"
+
+#include <string>
+
+#include "app/mode_choice.h"
+#include "app/program.h"
+#include "console/stream_io.h"
+#include "files/product.h"
+
+namespace hgbell {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: hgbell            write today's \"Who Called Recently\" bulletins\n"
+    "       hgbell setup      ask the ten questions and write hgbell.cfg\n"
+    "       hgbell --help     show this text\n"
+    "       hgbell --version  show the version\n"
+    "\n"
+    "Run in the folder that holds hgbell.cfg. A run reads the host's user file\n"
+    "(line 6 of hgbell.cfg), picks the users whose last call was today and\n"
+    "replaces the MONO and the ANSI bulletin (lines 7 and 8); its work files\n"
+    "(hgbw*.dat) are made in the current folder and deleted at the end.\n"
+    "\n"
+    "Environment:\n"
+    "  HGBELL_DRIVE_C  the folder that the BBS sees as drive C: (likewise\n"
+    "                  HGBELL_DRIVE_D for D: and so on), for DOS paths such as\n"
+    "                  C:\\TRIBBS\\MWORK\\USERS.DAT in hgbell.cfg\n"
+    "\n"
+    "Exit status: 0 done, 1 an error (its cause on standard error), 2 an unknown\n"
+    "option, 130 setup interrupted by Ctrl-C, 128+n ended by signal n.\n"
+    "\n"
+    "See hgbell(1).\n";
+
+}  // namespace
+
+std::string_view usage_text() {
+  return kUsage;
+}
+
+std::optional<int> answer_option(std::string_view tail, int out_fd, int error_fd) {
+  switch (choose_mode(tail)) {
+    case Mode::kHelp:
+      (void)write_all(out_fd, kUsage);
+      return kExitSuccess;
+    case Mode::kVersion:
+      (void)write_all(out_fd, std::string("hgbell ") + kVersion + "\n");
+      return kExitSuccess;
+    case Mode::kUnknownOption:
+      (void)write_all(error_fd, "hgbell: unknown option '" + first_word(tail) + "'\nTry 'hgbell --help'.\n");
+      return kExitUsage;
+    case Mode::kRun:
+    case Mode::kSetup:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace hgbell

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace hgbell {
+
+/// The short usage that --help prints.
+std::string_view usage_text();
+
+/// Answers --help and --version on `out_fd`, and an unknown option on
+/// `error_fd`, without reading or writing any file; returns the exit status.
+/// Nothing (the program goes on) for a tail that asks for a run or setup.
+std::optional<int> answer_option(std::string_view tail, int out_fd, int error_fd);
+
+}  // namespace hgbell

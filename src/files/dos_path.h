@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "files/file_system.h"
+
+namespace hgbell {
+
+/// The folder of this machine that the BBS sees as a drive, by its letter
+/// (A to Z), if one is given.
+using DriveFolders = std::function<std::optional<std::string>(char letter)>;
+
+/// The drives named by the environment: HGBELL_DRIVE_C gives the folder of C:.
+DriveFolders drive_folders_from_environment();
+
+/// A path from the configuration, which a DOS board's files name as DOS
+/// does, made a path of this machine: a backslash separates folders as a
+/// slash does; a drive letter and colon (C:\...) stand for the folder that
+/// `drives` gives for that letter; and each folder and file name is looked
+/// up as written first and, where no entry has exactly that name, as the one
+/// entry whose name differs from it only in letter case. A name that no entry
+/// matches stays as written (a bulletin not made yet is created so).
+/// Throws RunError for a drive without its folder, or a name that two
+/// entries match in other cases and none exactly. On Windows the path is
+/// the system's own as it stands, and is returned unchanged.
+std::string resolve_configured_path(FileSystem& files, const std::string& configured, const DriveFolders& drives);
+
+/// Whether two names are the same but for the case of their ASCII letters.
+bool same_but_for_case(const std::string& a, const std::string& b);
+
+}  // namespace hgbell

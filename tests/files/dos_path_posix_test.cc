@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "files/dos_path.h"
+#include "files/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+/// A BBS tree as the Unix side has it: folder names in capitals, file names mixed.
+class DosPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories("srv/bbs/TRIBBS/MWORK");
+    std::filesystem::create_directories("srv/bbs/TRIBBS/DISPLAY");
+    dir_.write_file("srv/bbs/TRIBBS/MWORK/users.dat", "");
+    dir_.write_file("srv/bbs/TRIBBS/DISPLAY/Bullet8.bbs", "");
+    drives_ = [this](char letter) -> std::optional<std::string> {
+      auto it = folders_.find(letter);
+      if (it == folders_.end()) return std::nullopt;
+      return it->second;
+    };
+    folders_['C'] = dir_.path() + "/srv/bbs";
+  }
+  std::string resolve(const std::string& configured) {
+    return resolve_configured_path(system_file_system(), configured, drives_);
+  }
+
+  testing::TempDir dir_;
+  std::map<char, std::string> folders_;
+  DriveFolders drives_;
+};
+
+TEST_F(DosPath, DrivesBackslashesAndLetterCaseMeanWhatDosMeans) {
+  const std::string c = dir_.path() + "/srv/bbs";
+  struct Case {
+    const char* configured;
+    std::string resolved;
+  } cases[] = {
+      {"C:\\TRIBBS\\MWORK\\USERS.DAT", c + "/TRIBBS/MWORK/users.dat"},
+      {"c:/tribbs/mwork/Users.Dat", c + "/TRIBBS/MWORK/users.dat"},
+      {"C:\\TRIBBS\\DISPLAY\\BULLET8.BBS", c + "/TRIBBS/DISPLAY/Bullet8.bbs"},  // replaced under its own name
+      {"C:\\TRIBBS\\DISPLAY\\BULLET8.ANS", c + "/TRIBBS/DISPLAY/BULLET8.ANS"},  // new: as written, in the folder found
+      {"C:\\TRIBBS\\NOWHERE\\X.BBS", c + "/TRIBBS/NOWHERE/X.BBS"},              // stays as written
+      {"C:TRIBBS\\MWORK\\USERS.DAT", c + "/TRIBBS/MWORK/users.dat"},
+      {"srv\\bbs\\tribbs\\mwork\\USERS.DAT", "srv/bbs/TRIBBS/MWORK/users.dat"},  // relative, from the current folder
+      {"srv/bbs/TRIBBS/./MWORK/../MWORK/users.dat", "srv/bbs/TRIBBS/./MWORK/../MWORK/users.dat"},
+      {"USERS.DAT", "USERS.DAT"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolve(c.configured), c.resolved) << c.configured;
+  EXPECT_EQ(resolve(dir_.path() + "/SRV/BBS/tribbs/mwork/USERS.DAT"), c + "/TRIBBS/MWORK/users.dat");
+}
+
+TEST_F(DosPath, AnExactNameWinsAndTwoOthersAreAnError) {
+  dir_.write_file("srv/bbs/TRIBBS/MWORK/USERS.DAT", "exact");
+  EXPECT_EQ(resolve("C:\\TRIBBS\\MWORK\\USERS.DAT"), dir_.path() + "/srv/bbs/TRIBBS/MWORK/USERS.DAT");
+  try {
+    resolve("C:\\TRIBBS\\MWORK\\Users.dat");
+    ADD_FAILURE() << "two names matched";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.what_failed(), "cannot find C:\\TRIBBS\\MWORK\\Users.dat");
+    EXPECT_NE(error.reason().find("\"USERS.DAT\" and \"users.dat\""), std::string::npos) << error.reason();
+  }
+}
+
+TEST_F(DosPath, ADriveWithoutItsFolderSaysWhatToSet) {
+  try {
+    resolve("D:\\BBS\\USERS.DAT");
+    ADD_FAILURE() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_STREQ(error.what(),
+                 "D:\\BBS\\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS sees as drive D:");
+  }
+  EXPECT_THROW(resolve("d:x"), RunError);
+}
+
+TEST(DriveFolders, TheEnvironmentNamesEachDriveInUpperCase) {
+  ::setenv("HGBELL_DRIVE_E", "/srv/e", 1);
+  ::setenv("HGBELL_DRIVE_F", "", 1);
+  const DriveFolders drives = drive_folders_from_environment();
+  EXPECT_EQ(drives('E'), "/srv/e");
+  EXPECT_EQ(drives('e'), "/srv/e");
+  EXPECT_EQ(drives('F'), std::nullopt) << "empty is not set";
+  ::unsetenv("HGBELL_DRIVE_E");
+  ::unsetenv("HGBELL_DRIVE_F");
+  EXPECT_EQ(drives('E'), std::nullopt);
+}
+
+}  // namespace
+}  // namespace hgbell
