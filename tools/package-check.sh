@@ -100,8 +100,10 @@ status=$?
 set -e
 [ "$status" -eq 0 ] || fail "the installed binary exited $status:"$'\n'"$(cat "$work/out.txt" "$work/err.txt")"
 [ ! -s "$work/err.txt" ] || fail "standard error: $(cat "$work/err.txt")"
-[ "$(head -n1 "$work/out.txt")" = "HarrowgateBellwether  (v $version)" ] ||
-  fail "no banner line: $(head -n1 "$work/out.txt")"
+[ "$(head -n1 "$work/out.txt")" = "hgbell $version, run of 2026-11-14 18:00:00" ] ||
+  fail "no line with the run's date and time first: $(head -n1 "$work/out.txt")"
+[ "$(sed -n 2p "$work/out.txt")" = "HarrowgateBellwether  (v $version)" ] ||
+  fail "no banner line: $(sed -n 2p "$work/out.txt")"
 if grep -q $'\x1b' "$work/out.txt"; then fail "escape sequences in plain mode"; fi
 for bulletin in BULLET8.BBS BULLET8.ANS; do
   file="$board/display/$bulletin"
