@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "bench/bench_files.h"
+#include "config/configuration.h"
 #include "files/clock.h"
+#include "scan/record_screen.h"
 #include "scan/today_date.h"
 #include "scan/user_record.h"
 #include "tools/short_date.h"
@@ -16,7 +18,7 @@
 namespace hgbell::bench {
 namespace {
 
-constexpr std::size_t kBlockRecords = 512;  // one block of the user-file reader, 128 KiB
+constexpr std::size_t kBlockRecords = 256;  // one batch of the scan, 64 KiB
 
 std::vector<unsigned char> generated_block(double today_share) {
   tools::UserFileOptions options;
@@ -31,35 +33,32 @@ std::vector<unsigned char> generated_block(double today_share) {
 
 // What the scan does for every record before anything is written: each
 // text field it takes must end in a NUL, and the last-call stamp must start
-// with the date; only a today record has its field texts taken. The
-// argument is the share of today's callers in percent.
-void BM_DecodeAndTodayTest(benchmark::State& state) {
+// with the date. Arguments: the share of today's callers in percent, and
+// the screen: 0 portable, 1 SSE2 (where the build has it).
+void BM_RecordScreen(benchmark::State& state) {
   const std::vector<unsigned char> block = generated_block(static_cast<double>(state.range(0)) / 100.0);
-  const std::string label = "USERS.DAT";
-  TodayDate today(system_clock());
-  std::int64_t callers = 0;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kBlockRecords; ++i) {
-      const UserRecord record(block.data() + i * UserRecord::kSize, static_cast<std::int64_t>(i + 1), label);
-      const bool terminated = record.terminated(UserRecord::kRealName) & record.terminated(UserRecord::kLocation) &
-                              record.terminated(UserRecord::kFirstCall) & record.terminated(UserRecord::kLastCall);
-      benchmark::DoNotOptimize(terminated);
-      const char* date = today.update().data();
-      if (std::memcmp(record.bytes() + UserRecord::kLastCall.offset, date, TodayDate::kLength) == 0) {
-        ++callers;
-        benchmark::DoNotOptimize(record.field_text(UserRecord::kRealName));
-        benchmark::DoNotOptimize(record.field_text(UserRecord::kLocation));
-        benchmark::DoNotOptimize(record.field_text(UserRecord::kFirstCall));
-        benchmark::DoNotOptimize(record.field_text(UserRecord::kLastCall));
-        benchmark::DoNotOptimize(record.calls_today());
-      }
-    }
+  RecordScreen screen = record_screen::portable;
+#if defined(__SSE2__)
+  if (state.range(1) == 1) screen = record_screen::sse2;
+#else
+  if (state.range(1) == 1) {
+    state.SkipWithError("this build has no SSE2 screen");
+    return;
   }
-  benchmark::DoNotOptimize(callers);
+#endif
+  TodayDate today(system_clock());
+  const std::uint64_t date = date_word(today.update().data());
+  std::vector<std::uint32_t> picked(kBlockRecords);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    found += screen(block.data(), kBlockRecords, SearchChoice::kRealName, date, picked.data());
+    benchmark::DoNotOptimize(picked.data());
+  }
+  benchmark::DoNotOptimize(found);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBlockRecords));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBlockRecords * UserRecord::kSize));
 }
-BENCHMARK(BM_DecodeAndTodayTest)->Arg(0)->Arg(10)->Arg(100);
+BENCHMARK(BM_RecordScreen)->ArgNames({"today%", "sse2"})->ArgsProduct({{0, 10, 100}, {0, 1}});
 
 // The four field texts of a today record, each found up to its NUL.
 void BM_FieldTexts(benchmark::State& state) {
@@ -78,8 +77,8 @@ void BM_FieldTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldTexts);
 
-// The today date as the scan asks for it before every record: a clock
-// reading, and a calendar conversion only when the hour may have turned.
+// The today date as the scan asks for it before and after every batch: a
+// clock reading, and a calendar conversion only when the hour may have turned.
 void BM_TodayDateUpdate(benchmark::State& state) {
   TodayDate today(system_clock());
   for (auto _ : state) benchmark::DoNotOptimize(today.update());

@@ -37,8 +37,9 @@ find_program(HGBELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(HGBELL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  # What a g++ 12 build on Debian 12 links against.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 12), libgcc-s1 (>= 3.0)")
+  # What a g++ 12 build on Debian 12 links against: the C library alone,
+  # the C++ runtime being linked in.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
 endif()
 
 # Debian keeps manual pages compressed; `cmake --install` leaves the page as

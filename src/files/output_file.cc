@@ -9,8 +9,12 @@
 
 namespace hgbell {
 
-OutputFile::OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label)
-    : files_(files), label_(label.empty() ? path : std::move(label)), buffer_(new char[kBufferSize]) {
+OutputFile::OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label,
+                       std::size_t buffer_size)
+    : files_(files),
+      label_(label.empty() ? path : std::move(label)),
+      buffer_size_(buffer_size),
+      buffer_(new char[buffer_size]) {
   int flags = O_WRONLY | O_CREAT;
   switch (mode) {
     case Mode::kCreate:
@@ -28,7 +32,7 @@ OutputFile::OutputFile(FileSystem& files, const std::string& path, Mode mode, st
 }
 
 OutputFile::OutputFile(FileSystem& files, int fd, std::string label)
-    : files_(files), label_(std::move(label)), fd_(fd), buffer_(new char[kBufferSize]) {}
+    : files_(files), label_(std::move(label)), fd_(fd), buffer_(new char[buffer_size_]) {}
 
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;
@@ -43,7 +47,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::write_through(std::string_view bytes) {
-  if (bytes.size() >= kBufferSize) {
+  if (bytes.size() >= buffer_size_) {
     flush();
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -54,7 +58,7 @@ void OutputFile::write_through(std::string_view bytes) {
     }
     return;
   }
-  if (kBufferSize - used_ < bytes.size()) flush();
+  if (buffer_size_ - used_ < bytes.size()) flush();
   std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }

@@ -16,12 +16,15 @@ class OutputFile {
  public:
   enum class Mode { kCreate, kAppend, kCreateNew };
 
+  static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
   /// Opens `path` anew (an existing file is emptied), for appending (a
   /// missing file is created) or as a new file: kCreateNew refuses a name
   /// that exists already, a symbolic link included, so nothing is ever
   /// written through a link planted there. `label` names the file in error
-  /// messages.
-  OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {});
+  /// messages; `buffer_size` is how much is gathered for each write.
+  OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {},
+             std::size_t buffer_size = kDefaultBufferSize);
   /// Takes over an already open descriptor.
   OutputFile(FileSystem& files, int fd, std::string label);
   /// Closes the file if close() was not called; errors are not reported here,
@@ -32,15 +35,24 @@ class OutputFile {
 
   void write(std::string_view bytes) {
     // Inline for the short lines that make up most writes.
-    if (bytes.size() < kBufferSize - used_) {
+    if (bytes.size() < buffer_size_ - used_) {
       std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
       used_ += bytes.size();
       return;
     }
     write_through(bytes);
   }
+  /// Room for `most` bytes (no more than the buffer holds) after what is
+  /// written so far, for a line built in place; commit() keeps as many of
+  /// them as were used. Building in place saves a copy, and the slow reload
+  /// of a line just built from small pieces.
+  char* room(std::size_t most) {
+    if (buffer_size_ - used_ < most) flush();
+    return buffer_.get() + used_;
+  }
+  void commit(std::size_t length) { used_ += length; }
   void put(char byte) {
-    if (used_ == kBufferSize) flush();
+    if (used_ == buffer_size_) flush();
     buffer_[used_++] = byte;
   }
   /// Hands everything written so far to the system.
@@ -51,14 +63,13 @@ class OutputFile {
   void close();
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
-
   /// write() for what does not fit in the buffer's free space.
   void write_through(std::string_view bytes);
 
   FileSystem& files_;
   std::string label_;
   int fd_ = -1;
+  std::size_t buffer_size_ = kDefaultBufferSize;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

@@ -1,7 +1,7 @@
 #include "listing/listing_order.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -51,9 +51,11 @@ double leading_number(std::string_view text) {
       while (exponent < text.size() && is_digit(text[exponent])) number += text[exponent++];
     }
   }
-  double value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error == std::errc::result_out_of_range) value = std::numeric_limits<double>::infinity();
+  // strtod, not from_chars: a double's from_chars brings in the maths
+  // library for its rounding mode, one more library to load at every start.
+  // The program keeps the "C" locale, whose decimal point is '.'. With four
+  // characters at most (see order_key) nothing lies out of a double's range.
+  const double value = std::strtod(number.c_str(), nullptr);
   return negative ? -value : value;
 }
 
@@ -62,7 +64,9 @@ double leading_number(std::string_view text) {
 std::int32_t round_to_key(double value) {
   double whole = std::floor(value);
   const double fraction = value - whole;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
+  // Odd: half of it is not whole (exact for a whole double; fmod would
+  // need the maths library).
+  if (fraction > 0.5 || (fraction == 0.5 && std::floor(whole / 2) != whole / 2)) whole += 1;
   constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
   constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
   if (whole < kLowest) return std::numeric_limits<std::int32_t>::min();

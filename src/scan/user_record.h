@@ -9,6 +9,10 @@
 
 #include "scan/byte_words.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hgbell {
 
 /// One 256-byte record of the host's user file, viewed in place: nothing is
@@ -73,6 +77,21 @@ class UserRecord {
   /// Where the field's first NUL lies, or `width` when it has none.
   std::size_t nul_position(std::size_t offset, std::size_t width) const {
     const unsigned char* start = bytes_ + offset;
+#if defined(__SSE2__)
+    // Sixteen bytes per compare, one bit per NUL: the lowest is the first.
+    if (width <= 32 && offset + 32 <= kSize) {
+      const __m128i zero = _mm_setzero_si128();
+      auto nul_bits = static_cast<std::uint32_t>(
+          _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start)), zero)));
+      if (width > 16) {
+        nul_bits |= static_cast<std::uint32_t>(_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16)), zero)))
+                    << 16;
+      }
+      nul_bits &= static_cast<std::uint32_t>((std::uint64_t{1} << width) - 1);
+      return nul_bits != 0 ? static_cast<std::size_t>(std::countr_zero(nul_bits)) : width;
+    }
+#endif
     // Eight bytes at a time, gathering one bit per byte that may be a NUL;
     // the lowest bit set is the first NUL (a byte above a NUL may be flagged
     // falsely, never one below). Without a loop that stops at the NUL there

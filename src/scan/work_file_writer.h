@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "files/file_system.h"
-#include "files/line_writer.h"
 #include "files/output_file.h"
 
 namespace hgbell {

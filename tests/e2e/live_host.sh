@@ -11,6 +11,12 @@
 # holds hgbell once it has read the first block of the user file, the
 # writer appends and rewrites records, and only then does the scan go on,
 # with the writer still at work.
+#
+# Then the host shortens the file while hgbell is held in the scan, so that
+# the mapped scan meets the file's new end (where reading a mapping faults
+# with SIGBUS): hgbell must end the scan at the last whole record, as a read
+# that comes back short does, and write exactly the bulletins of a run over
+# the file as shortened.
 source "$(dirname "$0")/support/e2e.bash"
 cd "$work"
 today=$(date +%m/%d/%y)
@@ -69,4 +75,41 @@ size=$(stat -c %s USERS.DAT)
 note "hgbell $held; while it was held the host $during_hold records"
 note "in all the host $(cat writer.txt)"
 note "the file grew from $((records * 256)) to $size bytes; $callers callers listed as counted"
+
+# --- Shortened under the scan.
+mkdir "$work/cut" "$work/whole"
+cd "$work/whole"
+summary=$("$make_user_file" --records "$records" --today-share 0.0002 --date "$today" --seed 5 --output USERS.DAT 2>&1) ||
+  fail "make_user_file: $summary"
+whole_callers=$(sed -n 's/.* records, \([0-9]*\) calling on .*/\1/p' <<<"$summary")
+write_config "Live BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+# Cut in the middle of a record, far beyond the part of the file the scan
+# has seen when the gate holds it.
+kept=$((records * 3 / 4))
+cut_length=$((kept * 256 + 100))
+cp hgbell.cfg "$work/cut/"
+head -c "$cut_length" USERS.DAT >"$work/cut/USERS.DAT"
+cd "$work/cut"
+run_hgbell 60
+expect_good_run "the file as shortened"
+cut_callers=$("$check_bulletins" | sed -n 's/.*count \([0-9]*\)/\1/p')
+[ "$cut_callers" -lt "$whole_callers" ] || fail "the cut leaves all $whole_callers callers: no test"
+
+cd "$work/whole"
+gate "HGBELL_GATE_READS=$work/whole/USERS.DAT"
+"${gated[@]}" "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
+hgbell_pid=$!
+held=$(gate_wait_held $hgbell_pid)
+truncate -s "$cut_length" USERS.DAT
+gate_release
+wait_until "end of hgbell" eval '! alive $hgbell_pid'
+wait $hgbell_pid
+status=$?
+hgbell_pid=
+no_sanitizer_report "$err_file"
+[ "$status" -lt 128 ] || fail "hgbell died of signal $((status - 128)) when the file was shortened"
+expect_good_run "shortened under the scan"
+cmp -s RECENT.BBS "$work/cut/RECENT.BBS" || fail "the MONO bulletin is not that of the file as shortened"
+cmp -s RECENT.ANS "$work/cut/RECENT.ANS" || fail "the ANSI bulletin is not that of the file as shortened"
+note "hgbell $held; the host cut the file to $kept records and 100 bytes: $cut_callers of $whole_callers callers listed"
 echo "PASS"

@@ -37,6 +37,17 @@ TEST(OrderKey, JoinsHoursAndMinutesIntoANumber) {
       {"2.:51", 3},
       {"2.:49", 2},
       {"AB:12", 0},
+      // An exponent, E or D, in the four characters.
+      {"1E:99", 2147483647},  // 1E99, held within the 32-bit range
+      {"-1:E9", -1000000000},
+      {"-9:E9", -2147483647 - 1},
+      {"5.:E1", 50},
+      {"1D:-3", 0},   // 0.001
+      {"25:E-", 25},  // an exponent without digits is not one
+      {".5:E1", 5},
+      {"7.:5D", 8},  // 7.5: to the even neighbour
+      {"-2.5", -2},  // -2.5: to the even neighbour
+      {"-3.5", -4},
   };
   for (const Case& c : cases) EXPECT_EQ(order_key(c.line), c.key) << "'" << c.line << "'";
 }

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "tools/user_file_generator.h"
 
 namespace hgbell {
 namespace {
@@ -188,6 +191,14 @@ TEST_F(CallersScan, OneTodayRecordWrittenAsItsFieldsSay) {
            .first_call("03/05\n24")
            .last_call("03/05/24 12:3\n"),
        "\"O\"NEIL  X Y" + blanks(20) + "\"\r\n", quoted(blanks(31)), "\"03/05 24\"\r\n", "0\r\n", "\"12:3 \"\r\n", 0},
+      {"other control bytes and 8-bit letters are kept",
+       RecordBuilder()
+           .real_name("A\tB\x01\x82\xE1\x7F\x1F\xFF")
+           .location(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L'))
+           .last_call("03/05/24 10:10"),
+       quoted("A\tB\x01\x82\xE1\x7F\x1F\xFF" + blanks(22)),
+       quoted(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L') + " "), "\"\"\r\n", "0\r\n", "\"10:10\"\r\n",
+       0},
       {"time is the last five characters", RecordBuilder().first_call("3/05/24").last_call("03/05/24a10h07"),
        quoted(blanks(31)), quoted(blanks(31)), "\"3/05/24\"\r\n", "0\r\n", "\"10h07\"\r\n", 0},
   };
@@ -359,27 +370,71 @@ TEST_F(CallersScan, CountersAreRedrawnAsOftenAsTheConsoleAsks) {
 }
 
 TEST_F(CallersScan, DateChangeDuringTheScanAppliesToTheRecordsAfterIt) {
-  // The date is built once per record; the clock passes midnight after the third.
+  // Record 1 is a batch of its own, records 2 to 6 the next. The clock is
+  // read before and after each batch, and once per record of a batch done
+  // again because the reading after it may show another date.
   const std::time_t before = TestClock::at(2024, 3, 5, 23, 59, 59);
+  const std::time_t earlier = TestClock::at(2024, 3, 5, 23, 59, 50);
   const std::time_t after = TestClock::at(2024, 3, 6, 0, 0, 0);
-  clock.set_sequence({before, before, before, after});
+  const std::time_t next_hour = TestClock::at(2024, 3, 5, 23, 0, 0);
+  const std::time_t hour_before = TestClock::at(2024, 3, 5, 22, 59, 59);
   RecordBuilder new_on_the_sixth = today_caller("SIXTH, NEW");
   new_on_the_sixth.first_call("03/06/24").last_call("03/06/24 00:00");
-  write_users({
+  const std::vector<RecordBuilder> records = {
       today_caller("FIFTH, ONE", "23:50"),
       RecordBuilder(today_caller("TOO SOON")).last_call("03/06/24 00:00"),
       today_caller("FIFTH, TWO", "23:55"),
       today_caller("FIFTH, LATE", "23:58"),
       RecordBuilder(today_caller("SIXTH, OLD")).last_call("03/06/24 00:00"),
       new_on_the_sixth,
-  });
-  const ScanResult result = scan();
-  EXPECT_EQ(result.today, "03/06/24");
-  EXPECT_EQ(result.different_callers, 4);
-  EXPECT_EQ(result.new_callers, 1);
-  EXPECT_EQ(file("hgbwcall.dat"), "\"23:50\"\r\n\"23:55\"\r\n\"00:00\"\r\n\"00:00\"\r\n");
-  EXPECT_EQ(file("hgbwname.dat"), quoted("FIFTH, ONE" + blanks(21)) + quoted("FIFTH, TWO" + blanks(21)) +
-                                      quoted("SIXTH, OLD" + blanks(21)) + quoted("SIXTH, NEW" + blanks(21)));
+  };
+  const std::vector<std::string> fifth = {"FIFTH, ONE", "FIFTH, TWO", "FIFTH, LATE"};
+  struct Case {
+    const char* what;
+    std::vector<std::time_t> readings;
+    const char* today;
+    std::vector<std::string> callers;
+    int new_callers;
+    int readings_taken;
+  } cases[] = {
+      {"no change: one reading serves a batch", {before}, "03/05/24", fifth, 0, 4},
+      {"between the batches",
+       {before, before, after},
+       "03/06/24",
+       {"FIFTH, ONE", "TOO SOON", "SIXTH, OLD", "SIXTH, NEW"},
+       1,
+       4},
+      {"within the second batch, after its third record",
+       {before, before, before, after, before, before, after},
+       "03/06/24",
+       {"FIFTH, ONE", "FIFTH, TWO", "SIXTH, OLD", "SIXTH, NEW"},
+       1,
+       9},
+      // The date is the same at both ends, yet another lay between.
+      {"set back from the next day during the batch",
+       {before, before, before, earlier, after},
+       "03/06/24",
+       {"FIFTH, ONE", "TOO SOON", "SIXTH, OLD", "SIXTH, NEW"},
+       1,
+       9},
+      {"an hour turns, not the date", {hour_before, hour_before, hour_before, next_hour}, "03/05/24", fifth, 0, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir case_dir;
+    TestClock case_clock;
+    case_clock.set_sequence(c.readings);
+    RunContext case_context{screen, files, case_clock};
+    write_users(records);
+    const ScanResult result = scan_todays_callers(case_context, config, run_screen);
+    EXPECT_EQ(result.today, c.today);
+    EXPECT_EQ(result.different_callers, static_cast<std::int64_t>(c.callers.size()));
+    EXPECT_EQ(result.new_callers, c.new_callers);
+    std::string names;
+    for (const std::string& name : c.callers) names += quoted(name + blanks(31 - name.size()));
+    EXPECT_EQ(file("hgbwname.dat"), names);
+    EXPECT_EQ(case_clock.now_calls(), c.readings_taken);
+  }
 }
 
 TEST_F(CallersScan, WorkFilesOfAnEarlierRunAreRemovedFirst) {
@@ -523,6 +578,135 @@ TEST_F(CallersScan, WorkFilesAreOpenedOnceAndWrittenInBlocks) {
   }
   EXPECT_LE(files.reads["USERS.DAT"], 6);  // blocks of 512 records
   EXPECT_EQ(file("hgbwcall.dat").size(), 3000u * 9);
+}
+
+/// `records` generated records (the quirky names and places among them),
+/// `share` of them calling on 03/05/24, the fixture's today.
+std::string generated_users(std::uint64_t records, double share) {
+  tools::UserFileOptions options;
+  options.records = records;
+  options.today_share = share;
+  options.today = "03/05/24";
+  options.quirks = true;
+  options.seed = records;
+  tools::UserFileGenerator generator(options);
+  std::string bytes(records * tools::kUserRecordSize, '\0');
+  for (std::uint64_t i = 0; i < records; ++i) {
+    generator.next_record(reinterpret_cast<unsigned char*>(bytes.data()) + i * tools::kUserRecordSize);
+  }
+  return bytes;
+}
+
+/// What a scan left: its result and the five work files.
+struct ScanOutcome {
+  ScanResult result;
+  std::vector<std::string> files;
+};
+
+ScanOutcome scan_outcome(RunContext& context, const Configuration& config, CounterDisplay& counters) {
+  ScanOutcome outcome{scan_todays_callers(context, config, counters), {}};
+  for (const char* name : kScanFiles) outcome.files.push_back(read_here(name));
+  return outcome;
+}
+
+void expect_same(const ScanOutcome& got, const ScanOutcome& expected) {
+  EXPECT_EQ(got.result.today, expected.result.today);
+  EXPECT_EQ(got.result.different_callers, expected.result.different_callers);
+  EXPECT_EQ(got.result.new_callers, expected.result.new_callers);
+  // Whole files of thousands of lines: only say which differs, and their sizes.
+  for (std::size_t i = 0; i < got.files.size(); ++i) {
+    EXPECT_TRUE(got.files[i] == expected.files[i])
+        << kScanFiles[i] << ": " << got.files[i].size() << " bytes, expected " << expected.files[i].size();
+  }
+}
+
+TEST_F(CallersScan, MappedAndReadScansWriteTheSameLines) {
+  // 20,000 records and a trailing piece: three 2 MiB windows, the last of
+  // them short, or 40 blocks read.
+  const std::string users = generated_users(20000, 0.3) + std::string(100, 'x');
+  write_here("USERS.DAT", users);
+  for (const char* choice : {"R", "A", ""}) {
+    SCOPED_TRACE(std::string("choice \"") + choice + "\"");
+    config.search_text = choice;
+    config.parse_choices();
+    CountingFileSystem mapping;
+    RunContext mapping_context{screen, mapping, clock};
+    const ScanOutcome mapped = scan_outcome(mapping_context, config, run_screen);
+    EXPECT_EQ(mapping.reads["USERS.DAT"], 0);
+    EXPECT_GT(mapped.result.different_callers, 5000);
+
+    CountingFileSystem reading;
+    reading.fail_maps();
+    RunContext reading_context{screen, reading, clock};
+    const ScanOutcome read = scan_outcome(reading_context, config, run_screen);
+    EXPECT_GE(reading.reads["USERS.DAT"], 40);
+    expect_same(mapped, read);
+  }
+}
+
+/// The system clock of the fixture's day, which runs `action` at its
+/// `at`-th reading: the host rewrites the user file at a moment of the scan.
+class CuttingClock : public TestClock {
+ public:
+  std::time_t now() override {
+    if (++readings_ == at && action) action();
+    return TestClock::now();
+  }
+  int at = 0;
+  std::function<void()> action;
+
+ private:
+  int readings_ = 0;
+};
+
+TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
+  // Everyone calls today, so a record read past the file's new end, or a
+  // piece of one, would show as one caller too many. The cut comes at the
+  // clock reading before record 10241: in the middle of the second 2 MiB
+  // window when mapped; read, the block from there is already in memory.
+  constexpr std::uint64_t kRecords = 20000;
+  const std::string users = generated_users(kRecords, 1.0);
+  constexpr std::int64_t kSeenMapped = 10240;
+  constexpr std::int64_t kSeenRead = 10752;
+  struct Case {
+    const char* what;
+    off_t length;
+  } cases[] = {
+      {"in the middle of a record", 12000 * 256 + 100},
+      {"on a page boundary", 12288 * 256},
+      {"in the next window's first page", 16384 * 256 + 3000},
+      {"in the last page, 200 bytes of a record left", 19990 * 256 + 200},
+      {"just after what the mapping had read", 10300 * 256 + 50},
+      {"below what had been read", 5000 * 256},
+      {"to nothing", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int64_t left = static_cast<std::int64_t>(c.length) / 256;
+    for (bool mapped : {true, false}) {
+      SCOPED_TRACE(mapped ? "mapped" : "read");
+      // What a scan finds in a file that holds just the records it got to read.
+      const std::int64_t expected_records = std::max(left, mapped ? kSeenMapped : kSeenRead);
+      ScanOutcome expected;
+      {
+        TempDir oracle_dir;
+        write_here("USERS.DAT", users.substr(0, static_cast<std::size_t>(expected_records) * 256));
+        expected = scan_outcome(context, config, run_screen);
+      }
+      TempDir case_dir;
+      write_here("USERS.DAT", users);
+      CountingFileSystem cut_files;
+      if (!mapped) cut_files.fail_maps();
+      CuttingClock cutting;
+      cutting.set(clock.now());
+      cutting.at = 2 * (10240 / 256) + 3;
+      cutting.action = [&] { ASSERT_EQ(::truncate("USERS.DAT", c.length), 0); };
+      RunContext cut_context{screen, cut_files, cutting};
+      const ScanOutcome got = scan_outcome(cut_context, config, run_screen);
+      EXPECT_EQ(got.result.different_callers, expected_records);
+      expect_same(got, expected);
+    }
+  }
 }
 
 }  // namespace

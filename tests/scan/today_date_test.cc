@@ -68,5 +68,38 @@ TEST(TodayDate, NoticesADayShortenedByAClockChange) {
   EXPECT_EQ(today.update(), "03/31/24");
 }
 
+TEST(TodayDate, UnchangedOnlyWhileNoMomentSinceCanShowAnotherDate) {
+  struct Case {
+    const char* what;
+    std::time_t updated, again;
+    bool unchanged;
+  } cases[] = {
+      {"the same second", TestClock::at(2024, 3, 5, 14, 10), TestClock::at(2024, 3, 5, 14, 10), true},
+      {"later in the hour", TestClock::at(2024, 3, 5, 14, 10), TestClock::at(2024, 3, 5, 14, 59, 59), true},
+      // Changes of the zone's offset come on the hour, midnight among them.
+      {"the next hour", TestClock::at(2024, 3, 5, 14, 59, 59), TestClock::at(2024, 3, 5, 15, 0, 0), false},
+      {"past midnight", TestClock::at(2024, 3, 5, 23, 59, 59), TestClock::at(2024, 3, 6, 0, 0, 1), false},
+      {"set back a second", TestClock::at(2024, 3, 5, 14, 10, 1), TestClock::at(2024, 3, 5, 14, 10, 0), false},
+      {"days ahead, same hour", TestClock::at(2024, 3, 5, 14, 10), TestClock::at(2024, 3, 7, 14, 10), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestClock clock;
+    clock.set_sequence({c.updated, c.again});
+    TodayDate today(clock);
+    today.update();
+    EXPECT_EQ(today.unchanged(), c.unchanged);
+  }
+  // Built at 20:15 and read at 22:30, the date is the same, but 23:00 lies
+  // between when the hour's change may come.
+  SummerTimeClock clock;
+  clock.set_sequence(
+      {TestClock::at(2024, 3, 30, 20, 15), TestClock::at(2024, 3, 30, 20, 59), SummerTimeClock::kChange});
+  TodayDate today(clock);
+  EXPECT_EQ(today.update(), "03/30/24");
+  EXPECT_TRUE(today.unchanged());
+  EXPECT_FALSE(today.unchanged());
+}
+
 }  // namespace
 }  // namespace hgbell

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "files/bus_error_guard.h"
 #include "files/run_error.h"
 #include "support/temp_dir.h"
 
@@ -32,13 +34,17 @@ std::string numbered_records(int count) {
   return bytes;
 }
 
-/// Records every open and read, and runs a hook after the first read.
+/// Records every open, read and mapping, and runs a hook after the first
+/// read or mapping. It maps the first `maps_allowed` windows asked for and
+/// fails the rest, as a file system that cannot map fails them all.
 class WatchingFileSystem : public FileSystem {
  public:
   struct Open {
     std::string path;
     int flags;
   };
+  explicit WatchingFileSystem(int maps_allowed = 1 << 30) : maps_allowed_(maps_allowed) {}
+
   int open(const std::string& path, int flags, mode_t mode) override {
     opens.push_back({path, flags});
     return FileSystem::open(path, flags, mode);
@@ -50,8 +56,23 @@ class WatchingFileSystem : public FileSystem {
   ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     ++reads;
     ssize_t n = FileSystem::pread(fd, buffer, size, offset);
-    if (reads == 1 && after_first_read) after_first_read();
+    first_access();
     return n;
+  }
+  const unsigned char* map(int fd, std::size_t length, std::int64_t offset) override {
+    if (maps >= maps_allowed_) {
+      errno = ENODEV;
+      return nullptr;
+    }
+    ++maps;
+    const unsigned char* address = FileSystem::map(fd, length, offset);
+    if (address != nullptr) most_mapped = std::max(most_mapped, ++mapped_now);
+    first_access();
+    return address;
+  }
+  int unmap(const unsigned char* address, std::size_t length) override {
+    --mapped_now;
+    return FileSystem::unmap(address, length);
   }
   ssize_t write(int fd, const void* buffer, size_t size) override {
     ++writes;
@@ -61,83 +82,193 @@ class WatchingFileSystem : public FileSystem {
   std::vector<Open> opens;
   int reads = 0;
   int writes = 0;
-  std::function<void()> after_first_read;
+  int maps = 0;
+  int mapped_now = 0;
+  int most_mapped = 0;
+  std::function<void()> after_first_access;
+
+ private:
+  void first_access() {
+    if (after_first_access) std::exchange(after_first_access, nullptr)();
+  }
+  int maps_allowed_;
 };
 
-/// The numbers of all records the file hands out, checking each record's bytes.
-std::vector<int> read_all(UserFile& file) {
+/// The numbers of all records the file hands out, checking each record's
+/// bytes. Mapped spans are read as the scan reads them, under a guard, and
+/// a file cut short under the mapping ends where UserFile::shortened says.
+std::vector<int> read_all(UserFile& file, std::vector<bool>* mapped = nullptr) {
+  BusErrorGuard guard;
   std::vector<int> numbers;
-  while (const std::optional<UserRecord> record = file.next()) {
-    const int n = static_cast<int>(record->number());
-    const std::string bytes(reinterpret_cast<const char*>(record->bytes()), 256);
-    EXPECT_EQ(bytes, numbered_record(n)) << "record " << n;
-    numbers.push_back(n);
+  std::vector<unsigned char> copy;
+  while (const RecordSpan span = file.next_span()) {
+    if (mapped != nullptr) mapped->push_back(span.mapped());
+    copy.resize(span.count * 256);
+    std::size_t count = span.count;
+    if (span.mapped()) {
+      while (!guard.read(span.bytes, count * 256, [&] { std::memcpy(copy.data(), span.bytes, count * 256); })) {
+        count = file.shortened(static_cast<std::size_t>(guard.fault_address() - span.bytes) / 256).value();
+      }
+      // Past a new end, the last page shows zeros: only what the file still holds counts.
+      count = file.whole_records(count);
+    } else {
+      std::memcpy(copy.data(), span.bytes, count * 256);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const int n = static_cast<int>(span.first_number) + static_cast<int>(i);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.data() + i * 256), 256), numbered_record(n))
+          << "record " << n;
+      numbers.push_back(n);
+    }
   }
   return numbers;
 }
+
+/// How the tests below let the file be read: mapped in windows of the
+/// default size or of one page, or read because mapping fails.
+struct Access {
+  const char* what;
+  int maps_allowed;
+  std::size_t window_bytes;
+};
+const Access kAccesses[] = {
+    {"mapped", 1 << 30, UserFile::kWindowBytes},
+    {"mapped a page at a time", 1 << 30, 4096},
+    {"read", 0, UserFile::kWindowBytes},
+};
 
 TEST(UserFile, OnlyWholeRecordsAreCountedAndRead) {
   struct Case {
     std::size_t length;
     int records;
-  } cases[] = {{0, 0}, {255, 0}, {256, 1}, {511, 1}, {512, 2}, {1000, 3}, {256 * 4096, 4096}, {256 * 4097 + 9, 4097}};
-  for (const Case& c : cases) {
-    TempDir dir;
-    std::string bytes = numbered_records(c.records + 1);
-    bytes.resize(c.length);
-    dir.write_file("USERS.DAT", bytes);
-    UserFile file(system_file_system(), "USERS.DAT");
-    EXPECT_EQ(file.record_count(), c.records) << c.length;
-    std::vector<int> numbers = read_all(file);
-    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.records)) << c.length;
-    for (int i = 0; i < c.records; ++i) ASSERT_EQ(numbers[i], i + 1);
+  } cases[] = {{0, 0},
+               {255, 0},
+               {256, 1},
+               {511, 1},
+               {512, 2},
+               {1000, 3},
+               {4096, 16},
+               {4096 + 256, 17},
+               {256 * 4096, 4096},
+               {256 * 4097 + 9, 4097},
+               {(2 << 20) + 256 * 3 + 1, 8195}};
+  for (const Access& access : kAccesses) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(access.what) + ", " + std::to_string(c.length) + " bytes");
+      TempDir dir;
+      std::string bytes = numbered_records(c.records + 1);
+      bytes.resize(c.length);
+      dir.write_file("USERS.DAT", bytes);
+      WatchingFileSystem files(access.maps_allowed);
+      UserFile file(files, "USERS.DAT", access.window_bytes);
+      EXPECT_EQ(file.record_count(), c.records);
+      std::vector<bool> mapped;
+      std::vector<int> numbers = read_all(file, &mapped);
+      ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.records));
+      for (int i = 0; i < c.records; ++i) ASSERT_EQ(numbers[i], i + 1);
+      for (bool span_mapped : mapped) EXPECT_EQ(span_mapped, access.maps_allowed > 0);
+    }
   }
 }
 
 TEST(UserFile, ReadsInLargeBlocksAndOpensOnlyForReading) {
   TempDir dir;
-  const std::string bytes = numbered_records(5000);
+  const std::string bytes = numbered_records(20000);
   dir.write_file("USERS.DAT", bytes);
-  WatchingFileSystem files;
-  {
-    UserFile file(files, "USERS.DAT");
-    EXPECT_EQ(read_all(file).size(), 5000u);
+  struct Case {
+    const char* what;
+    int maps_allowed;
+    int most_maps, most_reads;
+  } cases[] = {
+      {"mapped", 1 << 30, 3, 0},  // windows of 2 MiB (8192 records)
+      {"read", 0, 0, 40},         // blocks of 128 KiB (512 records)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchingFileSystem files(c.maps_allowed);
+    {
+      UserFile file(files, "USERS.DAT");
+      EXPECT_EQ(read_all(file).size(), 20000u);
+    }
+    EXPECT_EQ(files.maps, c.most_maps);
+    EXPECT_LE(files.reads, c.most_reads);
+    // One window at a time, each let go before the next and the last with the file.
+    EXPECT_LE(files.most_mapped, 1);
+    EXPECT_EQ(files.mapped_now, 0);
+    EXPECT_EQ(files.writes, 0);
+    ASSERT_EQ(files.opens.size(), 1u);
+    EXPECT_EQ(files.opens[0].flags & O_ACCMODE, O_RDONLY);
+    EXPECT_EQ(files.opens[0].flags & (O_CREAT | O_TRUNC | O_APPEND), 0);
   }
-  // Blocks of 128 KiB (512 records), not a read per record.
-  EXPECT_LE(files.reads, 10);
-  EXPECT_EQ(files.writes, 0);
-  ASSERT_EQ(files.opens.size(), 1u);
-  EXPECT_EQ(files.opens[0].flags & O_ACCMODE, O_RDONLY);
-  EXPECT_EQ(files.opens[0].flags & (O_CREAT | O_TRUNC | O_APPEND), 0);
   EXPECT_EQ(dir.read_file("USERS.DAT"), bytes);
 }
 
-TEST(UserFile, RecordsAppendedAfterTheCountAreNotRead) {
+TEST(UserFile, MappingThatFailsPartWayIsReadOnFromThere) {
   TempDir dir;
-  dir.write_file("USERS.DAT", numbered_records(5000));
-  WatchingFileSystem files;
-  files.after_first_read = [&] {
-    // The host adds users while the scan is in its first block.
-    dir.write_file("USERS.DAT", numbered_records(6000));
-  };
-  UserFile file(files, "USERS.DAT");
-  EXPECT_EQ(read_all(file).size(), 5000u);
+  dir.write_file("USERS.DAT", numbered_records(1000));
+  for (int maps_allowed : {1, 2, 5}) {
+    SCOPED_TRACE(std::to_string(maps_allowed) + " windows mapped");
+    WatchingFileSystem files(maps_allowed);
+    UserFile file(files, "USERS.DAT", 16 * 1024);  // 64 records a window
+    std::vector<bool> mapped;
+    std::vector<int> numbers = read_all(file, &mapped);
+    ASSERT_EQ(numbers.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(numbers[i], i + 1);
+    // The spans that were mapped, then blocks read for the rest.
+    ASSERT_GT(mapped.size(), static_cast<std::size_t>(maps_allowed));
+    for (std::size_t i = 0; i < mapped.size(); ++i) EXPECT_EQ(mapped[i], i < static_cast<std::size_t>(maps_allowed));
+    EXPECT_GT(files.reads, 0);
+  }
+}
+
+TEST(UserFile, RecordsAppendedAfterTheCountAreNotRead) {
+  for (const Access& access : kAccesses) {
+    SCOPED_TRACE(access.what);
+    TempDir dir;
+    dir.write_file("USERS.DAT", numbered_records(5000));
+    WatchingFileSystem files(access.maps_allowed);
+    files.after_first_access = [&] {
+      // The host adds users while the scan is in its first block.
+      dir.write_file("USERS.DAT", numbered_records(6000));
+    };
+    UserFile file(files, "USERS.DAT", access.window_bytes);
+    EXPECT_EQ(read_all(file).size(), 5000u);
+  }
 }
 
 TEST(UserFile, RecordsGoneWhenTheFileShrinksAreNotRead) {
-  TempDir dir;
-  dir.write_file("USERS.DAT", numbered_records(5000));
-  WatchingFileSystem files;
-  files.after_first_read = [&] {
-    // Cut in the middle of record 4101: only records up to 4100 remain whole.
-    std::filesystem::resize_file("USERS.DAT", 4100 * 256 + 100);
+  // The host cuts the file while the scan is in its first block or window.
+  struct Case {
+    off_t length;
+    std::size_t records;
+  } cases[] = {
+      {4100 * 256 + 100, 4100},  // in the middle of record 4101
+      {4096 * 256, 4096},        // on a page boundary
+      {3000 * 256 + 200, 3000},
+      {0, 0},
   };
-  UserFile file(files, "USERS.DAT");
-  EXPECT_EQ(file.record_count(), 5000);
-  std::vector<int> numbers = read_all(file);
-  ASSERT_EQ(numbers.size(), 4100u);
-  EXPECT_EQ(numbers.back(), 4100);
-  EXPECT_FALSE(file.next().has_value());
+  for (const Access& access : kAccesses) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(access.what) + ", cut to " + std::to_string(c.length) + " bytes");
+      TempDir dir;
+      dir.write_file("USERS.DAT", numbered_records(5000));
+      // Read, the first block of 512 records is in memory before the cut;
+      // mapped, the first window is mapped but none of it read yet.
+      WatchingFileSystem files(access.maps_allowed);
+      files.after_first_access = [&] {
+        std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length));
+      };
+      UserFile file(files, "USERS.DAT", access.window_bytes);
+      EXPECT_EQ(file.record_count(), 5000);
+      std::vector<int> numbers = read_all(file);
+      const std::size_t expected = std::max<std::size_t>(c.records, access.maps_allowed == 0 ? 512 : 0);
+      ASSERT_EQ(numbers.size(), expected);
+      if (expected > 0) {
+        EXPECT_EQ(numbers.back(), static_cast<int>(expected));
+      }
+      EXPECT_FALSE(file.next_span());
+    }
+  }
 }
 
 TEST(UserFile, IsOpenedReadOnlyAndAMissingOneIsNotCreated) {
