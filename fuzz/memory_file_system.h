@@ -69,7 +69,7 @@ class MemoryFileSystem : public FileSystem {
     return static_cast<ssize_t>(size);
   }
   // Its descriptors are no system's, so nothing is mapped: readers read.
-  const unsigned char* map(int, std::size_t, off_t) override {
+  const unsigned char* map(int, std::size_t, std::int64_t) override {
     errno = ENODEV;
     return nullptr;
   }

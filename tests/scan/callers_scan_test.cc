@@ -621,6 +621,10 @@ void expect_same(const ScanOutcome& got, const ScanOutcome& expected) {
 }
 
 TEST_F(CallersScan, MappedAndReadScansWriteTheSameLines) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   // 20,000 records and a trailing piece: three 2 MiB windows, the last of
   // them short, or 40 blocks read.
   const std::string users = generated_users(20000, 0.3) + std::string(100, 'x');
@@ -660,6 +664,10 @@ class CuttingClock : public TestClock {
 };
 
 TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   // Everyone calls today, so a record read past the file's new end, or a
   // piece of one, would show as one caller too many. The cut comes at the
   // clock reading before record 10241: in the middle of the second 2 MiB
@@ -670,7 +678,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
   constexpr std::int64_t kSeenRead = 10752;
   struct Case {
     const char* what;
-    off_t length;
+    std::int64_t length;
   } cases[] = {
       {"in the middle of a record", 12000 * 256 + 100},
       {"on a page boundary", 12288 * 256},
@@ -700,7 +708,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
       CuttingClock cutting;
       cutting.set(clock.now());
       cutting.at = 2 * (10240 / 256) + 3;
-      cutting.action = [&] { ASSERT_EQ(::truncate("USERS.DAT", c.length), 0); };
+      cutting.action = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
       RunContext cut_context{screen, cut_files, cutting};
       const ScanOutcome got = scan_outcome(cut_context, config, run_screen);
       EXPECT_EQ(got.result.different_callers, expected_records);

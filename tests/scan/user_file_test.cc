@@ -138,6 +138,10 @@ const Access kAccesses[] = {
 };
 
 TEST(UserFile, OnlyWholeRecordsAreCountedAndRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   struct Case {
     std::size_t length;
     int records;
@@ -172,6 +176,10 @@ TEST(UserFile, OnlyWholeRecordsAreCountedAndRead) {
 }
 
 TEST(UserFile, ReadsInLargeBlocksAndOpensOnlyForReading) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   TempDir dir;
   const std::string bytes = numbered_records(20000);
   dir.write_file("USERS.DAT", bytes);
@@ -204,6 +212,10 @@ TEST(UserFile, ReadsInLargeBlocksAndOpensOnlyForReading) {
 }
 
 TEST(UserFile, MappingThatFailsPartWayIsReadOnFromThere) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   TempDir dir;
   dir.write_file("USERS.DAT", numbered_records(1000));
   for (int maps_allowed : {1, 2, 5}) {
@@ -239,7 +251,7 @@ TEST(UserFile, RecordsAppendedAfterTheCountAreNotRead) {
 TEST(UserFile, RecordsGoneWhenTheFileShrinksAreNotRead) {
   // The host cuts the file while the scan is in its first block or window.
   struct Case {
-    off_t length;
+    std::int64_t length;
     std::size_t records;
   } cases[] = {
       {4100 * 256 + 100, 4100},  // in the middle of record 4101
