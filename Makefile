@@ -8,11 +8,16 @@ FUZZ_BUILD ?= build-fuzz
 # `make fuzz` runs each fuzz target for FUZZ_SECONDS; FUZZ_LIMIT=-runs=N bounds executions instead.
 FUZZ_SECONDS ?= 60
 FUZZ_LIMIT ?= -max_total_time=$(FUZZ_SECONDS)
+# The Windows build: cross-compiled with mingw-w64, tested under wine.
+WIN_BUILD  ?= build-win
+WIN_CMAKE  := cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+              -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/mingw-w64.cmake
 # `make install` puts bin/hgbell and share/man/man1/hgbell.1 under $(DESTDIR)$(PREFIX).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps-build deps-test lint test test-release test-asan demo bench fuzz docs install package clean
+.PHONY: all deps-build deps-test deps-windows lint test test-release test-asan demo bench fuzz docs install \
+        package clean windows test-windows package-windows
 
 all:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
@@ -26,6 +31,8 @@ deps-build:
 	bash tools/install-deps.sh build
 deps-test:
 	bash tools/install-deps.sh test
+deps-windows:
+	bash tools/install-deps.sh windows
 
 # The house format (.clang-format) holds for every C++ file in the tree.
 CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
@@ -68,5 +75,21 @@ install: all
 package: all
 	bash tools/package-check.sh $(BUILD)
 
+# $(WIN_BUILD)/hgbell.exe, for 64-bit Windows.
+windows:
+	$(WIN_CMAKE)
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target hgbell
+
+# The unit tests and the end-to-end tests that apply to Windows, built with
+# the same toolchain and run under wine with one wine server for the run.
+test-windows: deps-windows
+	$(WIN_CMAKE)
+	bash tools/with-wineserver.sh $(WIN_BUILD)/wine-prefix \
+	  sh -c 'cmake --build $(WIN_BUILD) -j $(JOBS) && cd $(WIN_BUILD) && $(CTEST)'
+
+# $(WIN_BUILD)/hgbell-2.3-windows-x64.zip: hgbell.exe, the manual as text, the README.
+package-windows: windows
+	bash tools/package-windows.sh $(WIN_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench build-fuzz demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) build-bench build-fuzz demo

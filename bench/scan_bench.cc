@@ -23,7 +23,7 @@ constexpr std::uint64_t kRecords = 256 * 1024;  // 64 MiB
 /// The real file system, except that it cannot map: the scan reads.
 class ReadingFileSystem : public FileSystem {
  public:
-  const unsigned char* map(int, std::size_t, off_t) override {
+  const unsigned char* map(int, std::size_t, std::int64_t) override {
     errno = ENODEV;
     return nullptr;
   }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -51,7 +48,7 @@ class MemoryFileSystem : public FileSystem {
     it->second.position += n;
     return static_cast<ssize_t>(n);
   }
-  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
+  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     auto it = open_.find(fd);
     if (it == open_.end()) return fail(EBADF);
     const std::string& bytes = files_[it->second.path];
@@ -72,23 +69,23 @@ class MemoryFileSystem : public FileSystem {
     return static_cast<ssize_t>(size);
   }
   // Its descriptors are no system's, so nothing is mapped: readers read.
-  const unsigned char* map(int, std::size_t, off_t) override {
+  const unsigned char* map(int, std::size_t, std::int64_t) override {
     errno = ENODEV;
     return nullptr;
   }
   int unmap(const unsigned char*, std::size_t) override { return fail(EINVAL); }
   int fsync(int fd) override { return open_.count(fd) ? 0 : fail(EBADF); }
   int close(int fd) override { return open_.erase(fd) ? 0 : fail(EBADF); }
-  int fstat(int fd, struct stat* info) override {
+  int fstat(int fd, FileInfo* info) override {
     auto it = open_.find(fd);
     if (it == open_.end()) return fail(EBADF);
     return describe(files_[it->second.path], info);
   }
-  int stat(const std::string& path, struct stat* info) override {
+  int stat(const std::string& path, FileInfo* info) override {
     auto it = files_.find(path);
     return it == files_.end() ? fail(ENOENT) : describe(it->second, info);
   }
-  int lstat(const std::string& path, struct stat* info) override { return stat(path, info); }
+  int lstat(const std::string& path, FileInfo* info) override { return stat(path, info); }
   ssize_t readlink(const std::string&, std::string*) override { return fail(EINVAL); }
   int fchmod(int fd, mode_t) override { return open_.count(fd) ? 0 : fail(EBADF); }
   int rename(const std::string& from, const std::string& to) override {
@@ -118,11 +115,11 @@ class MemoryFileSystem : public FileSystem {
     errno = error;
     return -1;
   }
-  static int describe(const std::string& bytes, struct stat* info) {
-    std::memset(info, 0, sizeof *info);
-    info->st_mode = S_IFREG | 0644;
-    info->st_size = static_cast<off_t>(bytes.size());
-    info->st_nlink = 1;
+  static int describe(const std::string& bytes, FileInfo* info) {
+    *info = FileInfo{};
+    info->kind = FileInfo::Kind::kRegular;
+    info->size = static_cast<std::int64_t>(bytes.size());
+    info->permissions = 0644;
     return 0;
   }
 

@@ -9,6 +9,11 @@
 #include <sstream>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "config/configuration.h"
 #include "files/file_system.h"
 #include "files/run_error.h"
@@ -30,6 +35,9 @@ bool read_file(const std::string& path, std::string* bytes) {
 int main(int argc, char** argv) {
   using namespace hgbell;
   using namespace hgbell::testing;
+#ifdef _WIN32
+  ::_setmode(::_fileno(stdout), _O_BINARY);  // lines end in LF, as the scripts read them
+#endif
   const std::string only = argc > 1 ? argv[1] : "";
   if (argc > 2 || (only != "" && only != "mono" && only != "ansi")) {
     std::fprintf(stderr, "usage: check_bulletins [mono|ansi]\n");

@@ -3,7 +3,7 @@
 # as root with apt-get, otherwise through sudo when it is there; otherwise
 # it prints the one apt-get line to run and stops.
 #
-#   bash tools/install-deps.sh build|test
+#   bash tools/install-deps.sh build|test|windows
 #
 # `make demo`, `make test` and .ci/run call it, so a fresh Debian machine
 # with only make and a compiler needs no other step.
@@ -15,8 +15,11 @@ case "${1:-}" in
   test)
     wanted=("${build[@]}" libbenchmark-dev tmux faketime groff mandoc dpkg-dev file
             man-db clang-14 clang-format libclang-rt-14-dev strace util-linux) ;;
+  # The Windows build and its tests under wine, and the zip for sysops.
+  windows)
+    wanted=("${build[@]}" mingw-w64 wine64 tmux faketime mandoc bsdextrautils zip unzip) ;;
   *)
-    echo "usage: bash tools/install-deps.sh build|test" >&2
+    echo "usage: bash tools/install-deps.sh build|test|windows" >&2
     exit 2 ;;
 esac
 

@@ -11,6 +11,10 @@
 #include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <io.h>  // _setmode
+#endif
+
 #include "tools/short_date.h"
 #include "tools/user_file_generator.h"
 #include "tools/user_file_options.h"
@@ -33,7 +37,15 @@ int main(int argc, char** argv) {
   try {
     UserFileGenerator generator(options);
     const bool to_stdout = options.output == "-";
-    const int fd = to_stdout ? STDOUT_FILENO : ::open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+#ifdef _WIN32
+    // Records are bytes: no descriptor may turn LF into CR LF.
+    constexpr int kBinary = O_BINARY;
+    if (to_stdout) ::_setmode(STDOUT_FILENO, O_BINARY);
+#else
+    constexpr int kBinary = 0;
+#endif
+    const int fd =
+        to_stdout ? STDOUT_FILENO : ::open(options.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | kBinary, 0644);
     if (fd < 0) throw std::runtime_error("cannot open " + options.output + ": " + std::strerror(errno));
     const std::uint64_t callers = generator.today_callers();
     const std::uint64_t fresh = generator.new_callers();

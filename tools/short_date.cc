@@ -75,7 +75,11 @@ std::string format_short_date(DayNumber day) {
 std::string local_short_date() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
+#ifdef _WIN32
+  localtime_s(&parts, &now);
+#else
   localtime_r(&now, &parts);
+#endif
   char text[16];
   std::strftime(text, sizeof text, "%m/%d/%y", &parts);
   return text;

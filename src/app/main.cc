@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +6,7 @@
 #include "app/program.h"
 #include "app/usage.h"
 #include "console/plain_console.h"
+#include "console/stream_io.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
 #include "files/clock.h"
@@ -17,18 +16,18 @@ int main(int argc, char** argv) {
   using namespace hgbell;
   const std::string tail = command_tail(argc, argv);
   // --help, --version and unknown options touch neither screen nor file.
-  if (const std::optional<int> status = answer_option(tail, STDOUT_FILENO, STDERR_FILENO)) return *status;
+  if (const std::optional<int> status = answer_option(tail, kStandardOutput, kStandardError)) return *status;
   // Decided once: a terminal gets the full screen, anything else plain lines.
-  const bool screen = ::isatty(STDOUT_FILENO) != 0;
+  const bool screen = is_terminal(kStandardOutput);
   // Before anything is drawn or written: whatever signal ends the program
   // from here on, the terminal is put back and the temporary files of
   // unfinished replacements are removed.
-  terminal_session::start(STDIN_FILENO, STDOUT_FILENO, screen);
+  terminal_session::start(kStandardInput, kStandardOutput, screen);
   std::unique_ptr<Console> console;
   if (screen) {
-    console = std::make_unique<TerminalConsole>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError);
   } else {
-    console = std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+    console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError);
   }
   RunContext context{*console, system_file_system(), system_clock()};
   return run_program(tail, context);

@@ -4,7 +4,7 @@
 
 #include "app/mode_choice.h"
 #include "app/program.h"
-#include "console/write_all.h"
+#include "console/stream_io.h"
 #include "files/product.h"
 
 namespace hgbell {

@@ -1,7 +1,5 @@
 #include "bulletin/bulletin_files.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <string>
 
@@ -17,8 +15,8 @@ namespace {
 /// A second name (a hard link) for the earlier file at `target`, so it can
 /// be put back; empty when there is none, or the file system cannot link.
 std::string keep_earlier(FileSystem& files, const std::string& target) {
-  struct stat info;
-  if (files.lstat(target, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  FileInfo info;
+  if (files.lstat(target, &info) != 0 || info.kind != FileInfo::Kind::kRegular) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string kept = AtomicFile::temporary_name(target);
     if (files.link(target, kept) == 0) return kept;
@@ -51,7 +49,7 @@ void BulletinPair::commit() {
   const HeldSignals held;
   const std::string target = mono_.target();
   const std::string kept = keep_earlier(files_, target);
-  struct stat info;
+  FileInfo info;
   const bool existed = files_.lstat(target, &info) == 0;
   try {
     mono_.commit();

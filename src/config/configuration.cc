@@ -1,7 +1,5 @@
 #include "config/configuration.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -33,7 +31,7 @@ SysopChoice parse_sysop_choice(std::string_view text) {
 }
 
 std::string find_configuration_file(FileSystem& files) {
-  struct stat info;
+  FileInfo info;
   if (files.stat(kConfigurationFile, &info) == 0) return kConfigurationFile;
   std::vector<std::string> names;
   if (files.list_directory(".", &names) != 0) return kConfigurationFile;

@@ -1,7 +1,5 @@
 #include "config/setup_checks.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "files/run_error.h"
@@ -9,12 +7,6 @@
 namespace hgbell {
 
 namespace {
-
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 void add(std::vector<std::string>& warnings, std::string warning) {
   if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) warnings.push_back(std::move(warning));
@@ -28,7 +20,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     add(warnings, "Answer 9 is none of R, r, A and a: the bulletins will list no names.");
   }
 
-  struct stat info;
+  FileInfo info;
   if (answers.user_file_path.empty()) {
     add(warnings, "Answer 6 names no user file.");
   } else {
@@ -36,7 +28,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
       const std::string user_file = resolve_configured_path(files, answers.user_file_path, drives);
       if (files.stat(user_file, &info) != 0) {
         add(warnings, "The user file " + answers.user_file_path + " does not exist.");
-      } else if (!S_ISREG(info.st_mode)) {
+      } else if (info.kind != FileInfo::Kind::kRegular) {
         add(warnings, "The user file " + answers.user_file_path + " is not a regular file.");
       }
     } catch (const RunError& error) {
@@ -56,7 +48,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     }
     try {
       const std::string path = resolve_configured_path(files, bulletin.path, drives);
-      if (files.stat(folder_of(path), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      if (files.stat(directory_of(path), &info) != 0 || info.kind != FileInfo::Kind::kDirectory) {
         add(warnings,
             std::string("The folder of the ") + bulletin.name + " bulletin " + bulletin.path + " does not exist.");
       }

@@ -1,9 +1,7 @@
 #include "console/plain_console.h"
 
-#include <unistd.h>
-
+#include "console/stream_io.h"
 #include "console/terminal_session.h"
-#include "console/write_all.h"
 #include "files/run_error.h"
 
 namespace hgbell {

@@ -1,11 +1,10 @@
 #include "console/redirected_input.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "console/console.h"
 #include "console/line_editor.h"
+#include "console/stream_io.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -13,10 +12,7 @@ namespace hgbell {
 int RedirectedInput::next_byte() {
   if (position_ == length_) {
     if (ended_) return -1;
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_, sizeof buffer_);
-    } while (n < 0 && errno == EINTR);
+    const long n = read_some(fd_, buffer_, sizeof buffer_);
     if (n < 0) throw RunError::from_errno("cannot read standard input", errno);
     if (n == 0) {
       ended_ = true;

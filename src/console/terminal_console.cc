@@ -1,15 +1,13 @@
 #include "console/terminal_console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include "console/line_editor.h"
+#include "console/stream_io.h"
+#include "console/terminal_io.h"
 #include "console/terminal_session.h"
-#include "console/write_all.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -26,7 +24,7 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd)
     : input_fd_(input_fd),
       output_fd_(output_fd),
       error_fd_(error_fd),
-      keyboard_(::isatty(input_fd) != 0),
+      keyboard_(is_terminal(input_fd)),
       redirected_(input_fd) {
   emit("\x1b[?25l");  // the cursor stays hidden except while a line is typed
   apply_colour(7, 0);
@@ -46,7 +44,7 @@ void TerminalConsole::flush() {
   if (pending_.empty()) return;
   std::string bytes;
   bytes.swap(pending_);
-  if (!write_all(output_fd_, bytes)) throw RunError::from_errno("cannot write to the terminal", errno);
+  if (!terminal_io::draw(output_fd_, bytes)) throw RunError::from_errno("cannot write to the terminal", errno);
 }
 
 void TerminalConsole::clear_screen() {
@@ -119,21 +117,16 @@ std::string TerminalConsole::edit_line() {
     if (editor.in_sequence()) {
       // The bytes of one key's sequence come together; a lone Escape is
       // followed by nothing.
-      pollfd wait{input_fd_, POLLIN, 0};
-      int ready = ::poll(&wait, 1, static_cast<int>(kEscapeWait.count()));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) {
+      if (!terminal_io::wait_for_key(input_fd_, kEscapeWait)) {
         emit(editor.idle().echo);
         flush();
         continue;
       }
     }
-    unsigned char byte;
-    ssize_t n = ::read(input_fd_, &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw RunError::from_errno("cannot read keyboard", errno);
-    if (n == 0) throw RunError("cannot read keyboard", "input past end of file");
-    LineEditor::Step step = editor.feed(byte);
+    const int byte = terminal_io::read_key(input_fd_);
+    if (byte < 0 && errno != 0) throw RunError::from_errno("cannot read keyboard", errno);
+    if (byte < 0) throw RunError("cannot read keyboard", "input past end of file");
+    LineEditor::Step step = editor.feed(static_cast<unsigned char>(byte));
     emit(step.echo);
     follow_echo();
     flush();
@@ -149,18 +142,8 @@ void TerminalConsole::pause(std::chrono::milliseconds limit) {
     return;
   }
   terminal_session::RawMode raw;
-  auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    pollfd wait{input_fd_, POLLIN, 0};
-    int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    char key[64];
-    (void)::read(input_fd_, key, sizeof key);  // the key only ends the wait
-    return;
-  }
+  // The key only ends the wait.
+  if (terminal_io::wait_for_key(input_fd_, limit)) terminal_io::discard_keys(input_fd_);
 }
 
 void TerminalConsole::report_cause(const RunError& error) {

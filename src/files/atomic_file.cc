@@ -1,8 +1,5 @@
 #include "files/atomic_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <random>
 
@@ -12,33 +9,14 @@
 
 namespace hgbell {
 
-namespace {
-
-std::string directory_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string base_name_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-}  // namespace
-
 std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path) {
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat info;
-    if (files.lstat(current, &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    FileInfo info;
+    if (files.lstat(current, &info) != 0 || info.kind != FileInfo::Kind::kSymbolicLink) return current;
     std::string target;
     if (files.readlink(current, &target) < 0) return current;
-    if (!target.empty() && target[0] != '/') {
-      std::size_t slash = current.rfind('/');
-      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
-    }
+    if (!is_absolute_path(target)) target = sibling_of(current, target);
     current = target;
   }
   return current;  // a loop: the open below reports it
@@ -46,7 +24,7 @@ std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path
 
 std::string AtomicFile::temporary_name(const std::string& target) {
   static std::mt19937 random{std::random_device{}()};
-  return directory_of(target) + "/." + base_name_of(target) + ".hgbell-" + std::to_string(random() % 1000000);
+  return sibling_of(target, "." + base_name_of(target) + ".hgbell-" + std::to_string(random() % 1000000));
 }
 
 AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string label)
@@ -54,12 +32,14 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   if (path.empty()) throw RunError("cannot create " + label_, "empty file name");
   target_ = resolve_links(files_, path);
 
-  struct stat existing;
+  FileInfo existing;
   bool exists = files_.stat(target_, &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) throw RunError("cannot create " + label_, "Is a directory");
+  if (exists && existing.kind == FileInfo::Kind::kDirectory)
+    throw RunError("cannot create " + label_, "Is a directory");
   // Renaming over a device, FIFO or socket would replace the node itself
   // (/dev/null turned into a bulletin); only regular files are replaced.
-  if (exists && !S_ISREG(existing.st_mode)) throw RunError("cannot create " + label_, "not a regular file");
+  if (exists && existing.kind != FileInfo::Kind::kRegular)
+    throw RunError("cannot create " + label_, "not a regular file");
 
   int fd = -1;
   int error = 0;
@@ -77,7 +57,7 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   }
   if (fd < 0) throw RunError::from_errno("cannot create " + label_, error);
   out_ = std::make_unique<OutputFile>(files_, fd, label_);
-  if (exists && files_.fchmod(fd, existing.st_mode & 07777) != 0) {
+  if (exists && files_.fchmod(fd, static_cast<mode_t>(existing.permissions)) != 0) {
     int error = errno;
     discard();
     throw RunError::from_errno("cannot create " + label_, error);

@@ -1,8 +1,29 @@
 #pragma once
 
+#include <cstddef>
+
+#ifdef _WIN32
+
+namespace hgbell {
+
+/// Windows builds never map the user file (the scan reads it), so there is
+/// no fault to guard against: the work just runs.
+class BusErrorGuard {
+ public:
+  template <typename Work>
+  bool read(const unsigned char*, std::size_t, Work&& work) {
+    work();
+    return true;
+  }
+  const unsigned char* fault_address() const { return nullptr; }
+};
+
+}  // namespace hgbell
+
+#else
+
 #include <csetjmp>
 #include <csignal>
-#include <cstddef>
 
 namespace hgbell {
 
@@ -62,3 +83,5 @@ class BusErrorGuard {
 };
 
 }  // namespace hgbell
+
+#endif

@@ -10,7 +10,8 @@ class Clock {
   virtual ~Clock() = default;
   /// Seconds since the epoch (time()).
   virtual std::time_t now();
-  /// The local calendar time of a moment (localtime_r()).
+  /// The local calendar time of a moment (localtime_r(); localtime_s() on
+  /// Windows).
   virtual std::tm local(std::time_t moment);
 };
 

@@ -23,7 +23,8 @@ DriveFolders drive_folders_from_environment();
 /// entry whose name differs from it only in letter case. A name that no entry
 /// matches stays as written (a bulletin not made yet is created so).
 /// Throws RunError for a drive without its folder, or a name that two
-/// entries match in other cases and none exactly.
+/// entries match in other cases and none exactly. On Windows the path is
+/// the system's own as it stands, and is returned unchanged.
 std::string resolve_configured_path(FileSystem& files, const std::string& configured, const DriveFolders& drives);
 
 /// Whether two names are the same but for the case of their ASCII letters.

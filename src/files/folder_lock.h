@@ -12,9 +12,14 @@ namespace hgbell {
 /// while the last run still goes) would otherwise remove and refill each
 /// other's work files. The lock is taken on the folder itself, so no file
 /// appears in the BBS's folder, and the kernel releases it when the process
-/// ends, however it ends: a crashed run never leaves it behind.
+/// ends, however it ends: a crashed run never leaves it behind. Windows
+/// cannot lock a folder: there it is the lock file kLockFileName, open for
+/// this process alone and deleted when it is closed, which the system does
+/// for a crashed run too.
 class FolderLock {
  public:
+  static constexpr const char* kLockFileName = ".hgbell.lock";
+
   /// Takes the lock. While another run holds it, `waiting` is called once
   /// and the lock is tried again every few tenths of a second; when it is
   /// still held after `limit`, RunError, with nothing touched.

@@ -1,7 +1,6 @@
 #include "files/item_reader.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -22,11 +21,11 @@ ItemReader::ItemReader(FileSystem& files, const std::string& path, std::string l
   if (links == Links::kRefuse) flags |= O_NOFOLLOW;
   fd_ = files_.open(path, flags);
   if (fd_ < 0) throw RunError::from_errno("cannot open " + label_, errno);
-  struct stat info {};
-  if (files_.fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+  FileInfo info;
+  const bool looked = files_.fstat(fd_, &info) == 0;
+  if (!looked || info.kind != FileInfo::Kind::kRegular) {
     const int error = errno;
-    const bool directory = S_ISDIR(info.st_mode);
-    const bool looked = info.st_mode != 0;
+    const bool directory = info.kind == FileInfo::Kind::kDirectory;
     files_.close(fd_);
     fd_ = -1;
     if (!looked) throw RunError::from_errno("cannot open " + label_, error);

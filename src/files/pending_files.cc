@@ -1,9 +1,9 @@
 #include "files/pending_files.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
+
+#include "files/file_system.h"
 
 namespace hgbell::pending_files {
 
@@ -31,7 +31,7 @@ void remove(int slot) {
 
 void remove_all() {
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (used[slot].exchange(false)) ::unlink(paths[slot]);
+    if (used[slot].exchange(false)) remove_file_now(paths[slot]);
   }
 }
 

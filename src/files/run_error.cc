@@ -1,6 +1,6 @@
 #include "files/run_error.h"
 
-#include <cstring>
+#include "files/error_text.h"
 
 namespace hgbell {
 
@@ -10,7 +10,7 @@ RunError::RunError(std::string what_failed, std::string reason)
       reason_(std::move(reason)) {}
 
 RunError RunError::from_errno(std::string what_failed, int error_number) {
-  return RunError(std::move(what_failed), std::strerror(error_number));
+  return RunError(std::move(what_failed), error_text(error_number));
 }
 
 }  // namespace hgbell

@@ -1,7 +1,6 @@
 #include "scan/user_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,22 +13,22 @@ UserFile::UserFile(FileSystem& files, const std::string& path, std::size_t windo
   if (path_.empty()) throw RunError("cannot open the user file", "no path given on line 6 of HGBELL.CFG");
   open();
 
-  struct stat info {};
+  FileInfo info;
   if (files_.fstat(fd_, &info) != 0) {
     int error = errno;
     files_.close(fd_);
     fd_ = -1;
     throw RunError::from_errno("cannot open " + path_, error);
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (info.kind != FileInfo::Kind::kRegular) {
     files_.close(fd_);
     fd_ = -1;
-    if (S_ISDIR(info.st_mode)) throw RunError::from_errno("cannot open " + path_, EISDIR);
+    if (info.kind == FileInfo::Kind::kDirectory) throw RunError::from_errno("cannot open " + path_, EISDIR);
     throw RunError("cannot open " + path_, "not a regular file");
   }
-  count_ = static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(UserRecord::kSize);
+  count_ = info.size / static_cast<std::int64_t>(UserRecord::kSize);
   // Windows start on multiples of their size, which must be whole pages.
-  page_size_ = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  page_size_ = files_.map_granularity();
   window_bytes = std::max(page_size_, (window_bytes + page_size_ - 1) / page_size_ * page_size_);
   window_records_ = window_bytes / UserRecord::kSize;
 }
@@ -71,7 +70,7 @@ RecordSpan UserFile::next_span() {
 bool UserFile::map_window() {
   const auto records = static_cast<std::size_t>(std::min<std::int64_t>(count_ - fetched_, window_records_));
   const std::size_t length = records * UserRecord::kSize;
-  const off_t offset = static_cast<off_t>(fetched_) * static_cast<off_t>(UserRecord::kSize);
+  const std::int64_t offset = fetched_ * static_cast<std::int64_t>(UserRecord::kSize);
   const unsigned char* window = files_.map(fd_, length, offset);
   if (window == nullptr) return false;
   window_ = window;
@@ -89,9 +88,9 @@ void UserFile::unmap_window() {
 
 std::size_t UserFile::whole_records(std::size_t records) {
   std::size_t whole = records;
-  struct stat info {};
+  FileInfo info;
   if (files_.fstat(fd_, &info) == 0) {
-    const std::int64_t now = static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(UserRecord::kSize);
+    const std::int64_t now = info.size / static_cast<std::int64_t>(UserRecord::kSize);
     whole =
         static_cast<std::size_t>(std::clamp<std::int64_t>(now - span_start_, 0, static_cast<std::int64_t>(records)));
   }
@@ -100,9 +99,9 @@ std::size_t UserFile::whole_records(std::size_t records) {
 }
 
 std::optional<std::size_t> UserFile::shortened(std::size_t faulted) {
-  struct stat info {};
+  FileInfo info;
   if (files_.fstat(fd_, &info) != 0) throw RunError::from_errno("cannot read " + path_, errno);
-  const std::int64_t now = static_cast<std::int64_t>(info.st_size) / static_cast<std::int64_t>(UserRecord::kSize);
+  const std::int64_t now = info.size / static_cast<std::int64_t>(UserRecord::kSize);
   if (now - span_start_ > static_cast<std::int64_t>(faulted)) return std::nullopt;
   const auto whole = static_cast<std::size_t>(std::max<std::int64_t>(now - span_start_, 0));
   end_after(whole);
@@ -133,10 +132,10 @@ bool UserFile::fill() {
     wanted_records = std::min(wanted_records, window_records_ - into_window);
   }
   const std::size_t wanted = wanted_records * UserRecord::kSize;
-  const off_t offset = static_cast<off_t>(fetched_) * static_cast<off_t>(UserRecord::kSize);
+  const std::int64_t offset = fetched_ * static_cast<std::int64_t>(UserRecord::kSize);
   std::size_t got = 0;
   while (got < wanted) {
-    ssize_t n = files_.pread(fd_, block_.get() + got, wanted - got, offset + static_cast<off_t>(got));
+    ssize_t n = files_.pread(fd_, block_.get() + got, wanted - got, offset + static_cast<std::int64_t>(got));
     if (n < 0) throw RunError::from_errno("cannot read " + path_, errno);
     if (n == 0) break;  // the file has become shorter since it was counted
     got += static_cast<std::size_t>(n);

@@ -1,8 +1,6 @@
 #include "app/preflight.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -32,15 +30,13 @@ class Preflight : public ::testing::Test {
 };
 
 TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
-  ASSERT_EQ(::symlink("../mwork/USERS.DAT", "display/users-link"), 0);
-  ASSERT_EQ(::link("mwork/USERS.DAT", "display/users-hard"), 0);
+  std::filesystem::create_hard_link("mwork/USERS.DAT", "display/users-hard");
   const std::string spellings[] = {
       "mwork/USERS.DAT",
       "./mwork/USERS.DAT",
       "display/../mwork/USERS.DAT",
       "mwork//USERS.DAT",
       dir.path() + "/mwork/USERS.DAT",
-      "display/users-link",
       "display/users-hard",
   };
   for (const std::string& spelling : spellings) {
@@ -55,12 +51,12 @@ TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
 
 TEST_F(Preflight, RefusesAUserFileThatIsAWorkFile) {
   for (const char* name : {"hgbwname.dat", "hgbwcall.dat", "hgbwsort.dat"}) {
-    ASSERT_EQ(::link("mwork/USERS.DAT", name), 0);
+    std::filesystem::create_hard_link("mwork/USERS.DAT", name);
     EXPECT_THROW(refuse_colliding_paths(system_file_system(), config), RunError) << name;
     Configuration named = config;
     named.user_file_path = name;
     EXPECT_THROW(refuse_colliding_paths(system_file_system(), named), RunError) << name;
-    ASSERT_EQ(::unlink(name), 0);
+    ASSERT_TRUE(std::filesystem::remove(name));
   }
   dir.write_file("hgbwname.dat", user_file);  // the same bytes in another file
   refuse_colliding_paths(system_file_system(), config);

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -87,24 +85,6 @@ TEST(BulletinFile, AMissingDirectoryOrAnEmptyPathIsARunError) {
     EXPECT_THROW(writer.write(system_file_system(), "no-such-dir/recent.bbs"), RunError) << writer.name;
     EXPECT_THROW(writer.write(system_file_system(), ""), RunError) << writer.name;
     EXPECT_TRUE(names_in(dir.path()).empty()) << writer.name;
-  }
-}
-
-TEST(BulletinFile, ALinkHasItsTargetReplacedAndPermissionsStay) {
-  for (const Writer& writer : kWriters) {
-    TempDir dir;
-    std::filesystem::create_directory("display");
-    dir.write_file("display/real.bbs", "old\r\n");
-    ASSERT_EQ(::chmod("display/real.bbs", 0640), 0);
-    ASSERT_EQ(::symlink("display/real.bbs", "link.bbs"), 0);
-    writer.write(system_file_system(), "link.bbs");
-    EXPECT_TRUE(std::filesystem::is_symlink("link.bbs")) << writer.name;
-    const std::string written = dir.read_file("display/real.bbs");
-    EXPECT_EQ(written.substr(written.size() - 9), "@PAUSE@\r\n") << writer.name;
-    struct stat info;
-    ASSERT_EQ(::stat("display/real.bbs", &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u) << writer.name;
-    EXPECT_EQ(names_in("display"), std::vector<std::string>{"real.bbs"}) << writer.name;
   }
 }
 

@@ -67,17 +67,6 @@ TEST(Configuration, MissingFileIsAnError) {
   }
 }
 
-TEST(Configuration, ANameInOtherLetterCaseIsFoundWhenTheExactOneIsMissing) {
-  testing::TempDir dir;
-  const std::string ten = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n";
-  dir.write_file("HGBELL.CFG", ten);
-  EXPECT_EQ(find_configuration_file(system_file_system()), "HGBELL.CFG");
-  EXPECT_EQ(read_configuration(system_file_system()).sysop_text, "10");
-  // The exact name wins when both exist.
-  dir.write_file("hgbell.cfg", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nexact\r\n");
-  EXPECT_EQ(read_configuration(system_file_system()).sysop_text, "exact");
-}
-
 TEST(Configuration, TheTwoChoicesAreReadOnceIntoWhatTheyMean) {
   struct Case {
     const char* text;

@@ -32,7 +32,6 @@ TEST(SetupChecks, SaysWhatItCanSeeIsWrong) {
     std::vector<std::string> warnings;
   } cases[] = {
       {answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"), {}},
-      {answers("C:\\mwork\\users.dat", "c:\\display\\b.bbs", "C:\\DISPLAY\\B.ANS", "a"), {}},
       {answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "Alias"),
        {"Answer 9 is none of R, r, A and a: the bulletins will list no names."}},
       {answers("bbs/MWORK/NOUSERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
@@ -41,9 +40,6 @@ TEST(SetupChecks, SaysWhatItCanSeeIsWrong) {
        {"The user file bbs/MWORK is not a regular file."}},
       {answers("bbs/MWORK/USERS.DAT", "bbs/NODISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
        {"The folder of the MONO bulletin bbs/NODISPLAY/B.BBS does not exist."}},
-      {answers("D:\\USERS.DAT", "bbs/DISPLAY/B.BBS", "", "r"),
-       {"D:\\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS sees as drive D:",
-        "Answer 8 names no ANSI bulletin."}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(setup_warnings(system_file_system(), c.answers, drives), c.warnings) << c.answers.user_file_path;

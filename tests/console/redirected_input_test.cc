@@ -1,7 +1,12 @@
 #include "console/redirected_input.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -14,7 +19,11 @@ namespace {
 /// Every line of `input` as read from a pipe, until the input ends.
 std::vector<std::string> lines_of(const std::string& input) {
   int fds[2];
+#ifdef _WIN32
+  EXPECT_EQ(::_pipe(fds, 1 << 20, _O_BINARY), 0);
+#else
   EXPECT_EQ(::pipe(fds), 0);
+#endif
   EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   ::close(fds[1]);
   RedirectedInput reader(fds[0]);

@@ -22,9 +22,16 @@ cmp fresh/hgbell.cfg expected.cfg || fail "hgbell.cfg: $(od -c fresh/hgbell.cfg 
 [ "$(ls -A fresh)" = "hgbell.cfg" ] || fail "other files left: $(ls -A fresh)"
 # The DOS paths are taken as typed; with no HGBELL_DRIVE_C set, setup says so.
 drive_cause='is a DOS path: set HGBELL_DRIVE_C to the folder that the BBS sees as drive C:'
-[ "$(cat err.txt)" = "hgbell: warning: C:\TRIBBS\MWORK\USERS.DAT $drive_cause
+warnings="hgbell: warning: C:\TRIBBS\MWORK\USERS.DAT $drive_cause
 hgbell: warning: C:\TRIBBS\DISPLAY\BULLET8.BBS $drive_cause
-hgbell: warning: C:\TRIBBS\DISPLAY\BULLET8.ANS $drive_cause" ] || fail "standard error: $(cat err.txt)"
+hgbell: warning: C:\TRIBBS\DISPLAY\BULLET8.ANS $drive_cause"
+if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
+  # There C: is a drive of Windows' own, and setup looks on it.
+  warnings="hgbell: warning: The user file C:\TRIBBS\MWORK\USERS.DAT does not exist.
+hgbell: warning: The folder of the MONO bulletin C:\TRIBBS\DISPLAY\BULLET8.BBS does not exist.
+hgbell: warning: The folder of the ANSI bulletin C:\TRIBBS\DISPLAY\BULLET8.ANS does not exist."
+fi
+[ "$(cat err.txt)" = "$warnings" ] || fail "standard error: $(cat err.txt)"
 grep -qx 'Question 10 of 10' out.txt || fail "no question 10 in: $(cat out.txt)"
 [ "$(tail -n 2 out.txt)" = "A HGBELL.CFG file has been created.
 If HgBell does not run properly, check the HGBELL.CFG file for errors." ] || fail "closing lines: $(tail -n 2 out.txt)"

@@ -102,11 +102,12 @@ run_hgbell 60
 expect_good_run "$case_name"
 [ "$(head -n1 RECENT.BBS | wc -c)" = $((1 + 4194304 + 39 + 2)) ] || fail "huge board name: title line of $(head -n1 RECENT.BBS | wc -c) bytes"
 
-# Binary bytes (no slash, so no path can leave the directory): whatever the
+# Binary bytes (no slash, backslash or colon, so no path can leave the
+# directory, on Windows either): whatever the
 # reader makes of them, an error screen or a run, never a crash or a hang.
 new_case binary_configuration
 cp "$work/users.sample" USERS.DAT
-LC_ALL=C awk 'BEGIN { srand(42); for (i = 0; i < 8192; i++) { c = int(rand() * 256); if (c == 47) c = 46; printf "%c", c } }' \
+LC_ALL=C awk 'BEGIN { srand(42); for (i = 0; i < 8192; i++) { c = int(rand() * 256); if (c == 47 || c == 92 || c == 58) c = 46; printf "%c", c } }' \
   >hgbell.cfg
 keep hgbell.cfg USERS.DAT
 run_hgbell 20

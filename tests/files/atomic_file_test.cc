@@ -1,8 +1,6 @@
 #include "files/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -31,26 +29,12 @@ void write_through(FileSystem& files, const std::string& path, const std::string
   file.commit();
 }
 
-TEST(AtomicFile, ReplacesTheTargetWholeAndKeepsItsPermissions) {
+TEST(AtomicFile, ReplacesTheTargetWhole) {
   testing::TempDir dir;
   dir.write_file("b.bbs", "an older, much longer bulletin\r\n");
-  ASSERT_EQ(::chmod("b.bbs", 0640), 0);
   write_through(system_file_system(), "b.bbs", "new\r\n");
   EXPECT_EQ(dir.read_file("b.bbs"), "new\r\n");
-  struct stat info;
-  ASSERT_EQ(::stat("b.bbs", &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_TRUE(other_files(dir, {"b.bbs"}).empty());
-}
-
-TEST(AtomicFile, ALinkHasTheFileItPointsToReplaced) {
-  testing::TempDir dir;
-  std::filesystem::create_directory("display");
-  dir.write_file("display/real.bbs", "old\r\n");
-  ASSERT_EQ(::symlink("display/real.bbs", "link.bbs"), 0);
-  write_through(system_file_system(), "link.bbs", "new\r\n");
-  EXPECT_TRUE(std::filesystem::is_symlink("link.bbs"));
-  EXPECT_EQ(dir.read_file("display/real.bbs"), "new\r\n");
 }
 
 TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {
@@ -91,12 +75,6 @@ TEST(AtomicFile, BadTargetsAreErrors) {
   EXPECT_THROW(AtomicFile(system_file_system(), ""), RunError);
   EXPECT_THROW(AtomicFile(system_file_system(), "missing/b.bbs"), RunError);
   EXPECT_THROW(AtomicFile(system_file_system(), "adir"), RunError);
-  // A FIFO stands in for every node that is not a regular file (devices need root).
-  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
-  EXPECT_THROW(AtomicFile(system_file_system(), "fifo"), RunError);
-  struct stat info;
-  ASSERT_EQ(::lstat("fifo", &info), 0);
-  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
 }
 
 }  // namespace

@@ -90,30 +90,5 @@ TEST(NumberForm, BlankOrSignDigitsBlank) {
   EXPECT_EQ(number_form(16777217), " 16777217 ");
 }
 
-TEST(OutputFile, ANewFileRefusesANameThatIsTakenAndWritesNothingThroughALink) {
-  testing::TempDir dir;
-  dir.write_file("victim", "kept");
-  ASSERT_EQ(::symlink("victim", "link.dat"), 0);
-  ASSERT_EQ(::symlink("nowhere", "dangling.dat"), 0);
-  dir.write_file("taken.dat", "kept");
-  for (const char* name : {"link.dat", "dangling.dat", "taken.dat"}) {
-    try {
-      OutputFile out(system_file_system(), name, OutputFile::Mode::kCreateNew);
-      ADD_FAILURE() << name;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);
-    }
-  }
-  EXPECT_EQ(dir.read_file("victim"), "kept");
-  EXPECT_EQ(dir.read_file("taken.dat"), "kept");
-  EXPECT_FALSE(dir.exists("nowhere"));
-  {
-    OutputFile out(system_file_system(), "new.dat", OutputFile::Mode::kCreateNew);
-    out.write("fresh");
-    out.close();
-  }
-  EXPECT_EQ(dir.read_file("new.dat"), "fresh");
-}
-
 }  // namespace
 }  // namespace hgbell

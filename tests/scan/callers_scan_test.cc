@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -60,7 +61,7 @@ class CountingFileSystem : public FaultyFileSystem {
     ++writes[path_of[fd]];
     return FaultyFileSystem::write(fd, buffer, size);
   }
-  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
+  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     ++reads[path_of[fd]];
     return FaultyFileSystem::pread(fd, buffer, size, offset);
   }
@@ -101,8 +102,8 @@ std::string read_here(const std::string& name) {
   return content.str();
 }
 bool exists_here(const std::string& name) {
-  struct stat info;
-  return ::lstat(name.c_str(), &info) == 0;
+  std::error_code ignored;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ignored));
 }
 
 std::string quoted(const std::string& text) {
@@ -535,7 +536,7 @@ TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {
 }
 
 TEST_F(CallersScan, UserFilePathThatIsNoFileIsAnError) {
-  ASSERT_EQ(::mkdir("ADIR", 0777), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("ADIR"));
   for (const char* path : {"", "ADIR", "NODIR/USERS.DAT"}) {
     SCOPED_TRACE(std::string("path \"") + path + "\"");
     config.user_file_path = path;
@@ -625,6 +626,10 @@ void expect_same(const ScanOutcome& got, const ScanOutcome& expected) {
 }
 
 TEST_F(CallersScan, MappedAndReadScansWriteTheSameLines) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   // Four 2 MiB windows (8192 records each, the last short) and a trailing
   // piece; the second window is dense with callers. Mapped, the first two
   // windows are mapped, the third is read (the one before it was dense) in
@@ -669,6 +674,10 @@ class CuttingClock : public TestClock {
 };
 
 TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   // Few callers, so the file is mapped throughout; but every record near
   // the cut calls today, so a record read past the file's new end, or a
   // piece of one, would show as a caller too many. The cut comes at the
@@ -679,7 +688,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
   constexpr std::int64_t kSeenRead = 10752;
   struct Case {
     const char* what;
-    off_t length;
+    std::int64_t length;
   } cases[] = {
       {"in the middle of a record", 12000 * 256 + 100},
       {"on a page boundary", 12288 * 256},
@@ -713,7 +722,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
       CuttingClock cutting;
       cutting.set(clock.now());
       cutting.at = 2 * (10240 / 256) + 3;
-      cutting.action = [&] { ASSERT_EQ(::truncate("USERS.DAT", c.length), 0); };
+      cutting.action = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
       RunContext cut_context{screen, cut_files, cutting};
       const ScanOutcome got = scan_outcome(cut_context, config, run_screen);
       EXPECT_EQ(cut_files.reads["USERS.DAT"] == 0, mapped);

@@ -36,12 +36,20 @@ class TestClock : public Clock {
   std::tm local(std::time_t moment) override {
     ++local_calls_;
     std::tm parts{};
+#ifdef _WIN32
+    gmtime_s(&parts, &moment);
+#else
     gmtime_r(&moment, &parts);
+#endif
     return parts;
   }
 
-  int now_calls() const { return now_calls_; }
-  int local_calls() const { return local_calls_; }
+  int now_calls() const {
+    return now_calls_;
+  }
+  int local_calls() const {
+    return local_calls_;
+  }
 
  private:
   std::vector<std::time_t> moments_{0};

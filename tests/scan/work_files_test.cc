@@ -22,11 +22,9 @@ TEST(WorkFiles, RemoveStaleRemovesWhateverIsThereAndNothingElse) {
   dir.write_file("hgbwcall.dat", "\"09:00\"\r\n");
   dir.write_file("hgbwsort.dat", "x\r\n");
   dir.write_file("hgbell.cfg", "keep");
-  dir.write_file("HGBWNAME.DAT", "keep");
   work_files::remove_stale(system_file_system());
   for (const std::string& name : kSeven) EXPECT_FALSE(dir.exists(name)) << name;
   EXPECT_TRUE(dir.exists("hgbell.cfg"));
-  EXPECT_TRUE(dir.exists("HGBWNAME.DAT"));
   // Nothing there at all is fine too.
   work_files::remove_stale(system_file_system());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/mman.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,15 +89,16 @@ class FaultyFileSystem : public FileSystem {
     if (reads_fail(fd)) return -1;
     return FileSystem::read(fd, buffer, size);
   }
-  ssize_t pread(int fd, void* buffer, size_t size, off_t offset) override {
+  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     if (reads_fail(fd)) return -1;
     return FileSystem::pread(fd, buffer, size, offset);
   }
-  const unsigned char* map(int fd, std::size_t length, off_t offset) override {
+  const unsigned char* map(int fd, std::size_t length, std::int64_t offset) override {
     if (map_error_ != 0) {
       errno = map_error_;
       return nullptr;
     }
+#ifndef _WIN32  // (Windows maps nothing: the read that follows fails instead)
     if (reads_fail(fd)) {
       // A mapping whose every page faults while the file keeps its size:
       // what a disk that cannot deliver the pages gives. An empty file
@@ -106,6 +109,7 @@ class FaultyFileSystem : public FileSystem {
       ::close(empty);
       return address == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(address);
     }
+#endif
     return FileSystem::map(fd, length, offset);
   }
   int fsync(int fd) override {

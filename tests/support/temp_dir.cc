@@ -1,30 +1,36 @@
 #include "support/temp_dir.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace hgbell::testing {
 
+namespace fs = std::filesystem;
+
 TempDir::TempDir() {
-  char buffer[4096];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) throw std::runtime_error("getcwd");
-  previous_ = buffer;
-  std::string pattern = (std::filesystem::temp_directory_path() / "hgbell-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
-  if (::chdir(path_.c_str()) != 0) throw std::runtime_error("chdir");
+  previous_ = fs::current_path().string();
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0;; ++attempt) {
+    const fs::path candidate = fs::temp_directory_path() / ("hgbell-test-" + std::to_string(random() % 100000000));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      path_ = candidate.string();
+      break;
+    }
+    if (attempt == 100) throw std::runtime_error("cannot make a temporary directory: " + error.message());
+  }
+  fs::current_path(path_);
 }
 
 TempDir::~TempDir() {
-  if (::chdir(previous_.c_str()) != 0) return;
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  fs::current_path(previous_, ignored);
+  if (ignored) return;
+  fs::remove_all(path_, ignored);
 }
 
 void TempDir::write_file(const std::string& name, const std::string& bytes) const {
@@ -41,8 +47,8 @@ std::string TempDir::read_file(const std::string& name) const {
 }
 
 bool TempDir::exists(const std::string& name) const {
-  struct stat info;
-  return ::lstat((path_ + "/" + name).c_str(), &info) == 0;
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path_ + "/" + name, ignored));
 }
 
 }  // namespace hgbell::testing

@@ -189,7 +189,12 @@ TEST(UserFileGenerator, WritesWholeRecordsAcrossBlocks) {
   testing::TempDir dir;
   const UserFileOptions options = sample(5000);  // more than one write block, not a whole number of them
   UserFileGenerator generator(options);
-  const int fd = ::open("USERS.DAT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+#ifdef O_BINARY
+  constexpr int kBinary = O_BINARY;  // Windows: no LF may become CR LF
+#else
+  constexpr int kBinary = 0;
+#endif
+  const int fd = ::open("USERS.DAT", O_WRONLY | O_CREAT | O_TRUNC | kBinary, 0644);
   ASSERT_GE(fd, 0);
   write_user_file(generator, fd);
   ::close(fd);

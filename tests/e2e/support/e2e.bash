@@ -182,7 +182,24 @@ tm() { tmux -L "$sock" "$@"; }
 pane() { tm capture-pane -p -t 0; }
 pane_colours() { tm capture-pane -p -e -t 0; }
 row() { pane | sed -n "${1}p"; }
-keys() { tm send-keys -t 0 "$@"; }
+keys() {
+  if [ "${HGBELL_E2E_TARGET:-}" != windows ]; then
+    tm send-keys -t 0 "$@"
+    return
+  fi
+  # wine's console on a terminal knows Home and End only as ESC [ H and
+  # ESC [ F, not as tmux sends them (ESC [ 1 ~, ESC [ 4 ~): it would give the
+  # program a key without a code. These two forms reach the program as the
+  # Home and End keys of a Windows console.
+  local key
+  for key in "$@"; do
+    case $key in
+      Home) tm send-keys -t 0 -l $'\e[H' ;;
+      End) tm send-keys -t 0 -l $'\e[F' ;;
+      *) tm send-keys -t 0 "$key" ;;
+    esac
+  done
+}
 type_text() { tm send-keys -t 0 -l -- "$1"; }
 # Checks of the pane. What a program writes reaches the screen a moment
 # later, so each check waits for its state; a wrong one fails after

@@ -1,5 +1,3 @@
-#include "files/dos_path.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "files/dos_path.h"
 #include "files/run_error.h"
 #include "support/temp_dir.h"
 

@@ -1,11 +1,10 @@
-#include "files/folder_lock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 
 #include <cerrno>
 #include <thread>
 
+#include "files/folder_lock.h"
 #include "files/run_error.h"
 
 namespace hgbell {

@@ -1,5 +1,3 @@
-#include "console/terminal_session.h"
-
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -8,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/write_all.h"
+#include "console/stream_io.h"
+#include "console/terminal_session.h"
 #include "files/ending_signals.h"
 #include "files/pending_files.h"
 

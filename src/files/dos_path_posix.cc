@@ -1,11 +1,8 @@
-#include "files/dos_path.h"
-
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "files/dos_path.h"
 #include "files/run_error.h"
 
 namespace hgbell {
@@ -75,7 +72,7 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
   bool found = true;  // every folder so far exists: the names below it may be looked for
   for (const std::string& name : names_of(path)) {
     std::string entry = name;
-    struct stat info;
+    FileInfo info;
     if (found && name != "." && name != ".." && files.lstat(joined(resolved, name), &info) != 0) {
       std::vector<std::string> entries;
       std::vector<std::string> matches;

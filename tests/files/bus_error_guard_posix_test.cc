@@ -1,5 +1,3 @@
-#include "files/bus_error_guard.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/bus_error_guard.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace hgbell {
+
+/// The standard streams by descriptor, on every platform.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+/// Writes every byte to a descriptor, going on after interruptions and
+/// short writes. False, with errno set, when the descriptor takes no more
+/// (EIO for a write that took nothing). Bytes go out as they are, never
+/// translated into another line end. On POSIX it is async-signal-safe, so
+/// the signal handlers that put the terminal back use it too.
+bool write_all(int fd, const char* bytes, std::size_t length);
+inline bool write_all(int fd, std::string_view bytes) {
+  return write_all(fd, bytes.data(), bytes.size());
+}
+
+/// Reads what is there, at most `size` bytes, going on after
+/// interruptions: the count, 0 at the end of the input (also a pipe whose
+/// writer has gone), -1 with errno on failure.
+long read_some(int fd, void* buffer, std::size_t size);
+
+/// Whether the descriptor is an interactive terminal: a tty on POSIX, a
+/// console on Windows (where NUL and other character devices are not).
+bool is_terminal(int fd);
+
+}  // namespace hgbell

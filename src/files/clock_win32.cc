@@ -1,0 +1,20 @@
+#include "files/clock.h"
+
+namespace hgbell {
+
+std::time_t Clock::now() {
+  return std::time(nullptr);
+}
+
+std::tm Clock::local(std::time_t moment) {
+  std::tm parts{};
+  localtime_s(&parts, &moment);  // the C runtime's thread-safe form
+  return parts;
+}
+
+Clock& system_clock() {
+  static Clock real;
+  return real;
+}
+
+}  // namespace hgbell

@@ -1,0 +1,28 @@
+#include <mutex>
+
+#include "files/ending_signals.h"
+
+namespace hgbell {
+
+namespace {
+std::recursive_mutex& ending_lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+}  // namespace
+
+void begin_ending_clean_up() {
+  // Kept to the end: the process is ended while it is held.
+  ending_lock().lock();
+}
+
+HeldSignals::HeldSignals() {
+  ending_lock().lock();
+  held_ = true;
+}
+
+HeldSignals::~HeldSignals() {
+  if (held_) ending_lock().unlock();
+}
+
+}  // namespace hgbell

@@ -1,0 +1,11 @@
+#include <cstring>
+
+#include "files/error_text.h"
+
+namespace hgbell {
+
+std::string error_text(int error_number) {
+  return std::strerror(error_number);
+}
+
+}  // namespace hgbell

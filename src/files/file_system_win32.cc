@@ -1,0 +1,371 @@
+#include <io.h>
+
+#include <cerrno>
+#include <cwchar>
+
+#include "files/file_system.h"
+#include "files/windows_support.h"
+
+namespace hgbell {
+
+namespace {
+
+// Every open lets others read, write, rename and delete the file, as the
+// POSIX calls do: the BBS keeps its user file open while a run reads it,
+// and a work file may be removed while it is still open.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A rename over a bulletin that the BBS holds open for display fails with a
+// sharing violation until the BBS closes it: so many tries, so far apart.
+constexpr int kRenameTries = 30;
+constexpr DWORD kRenamePause = 100;
+
+bool separator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
+bool separator(char c) {
+  return c == '\\' || c == '/';
+}
+
+/// A path for the wide Win32 calls. One that is too long for them (260
+/// characters with the terminating NUL; 248 for a directory) goes in the
+/// \\?\ form, which takes no / and no relative parts: it is made whole
+/// first.
+std::wstring native(const std::string& path) {
+  std::wstring wide = windows::wide(path);
+  if (wide.size() < 248 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return wide;
+  std::wstring full(length, L'\0');
+  const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return wide;
+  full.resize(written);
+  for (wchar_t& c : full) {
+    if (c == L'/') c = L'\\';
+  }
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+int fail(int error) {
+  errno = error;
+  return -1;
+}
+int fail_with_last_error() {
+  windows::set_errno_from_last_error();
+  return -1;
+}
+
+/// Access denied for a path that is a directory is the POSIX EISDIR.
+int fail_open(const std::wstring& path) {
+  const DWORD error = ::GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return fail(EISDIR);
+  }
+  return fail(windows::errno_from(error));
+}
+
+HANDLE handle(int fd) {
+  return windows::handle_of(fd);
+}
+
+int describe(HANDLE file, FileInfo* info) {
+  BY_HANDLE_FILE_INFORMATION about;
+  const DWORD type = ::GetFileType(file);
+  if (type != FILE_TYPE_DISK) {
+    // A console, NUL, a pipe: nothing with a size or a file number.
+    *info = FileInfo{};
+    info->kind = FileInfo::Kind::kOther;
+    return 0;
+  }
+  if (!::GetFileInformationByHandle(file, &about)) return fail_with_last_error();
+  info->kind =
+      (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileInfo::Kind::kDirectory : FileInfo::Kind::kRegular;
+  if (about.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
+        tag.ReparseTag == IO_REPARSE_TAG_SYMLINK) {
+      info->kind = FileInfo::Kind::kSymbolicLink;  // only when opened without following it
+    }
+  }
+  info->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(about.nFileSizeHigh) << 32) | about.nFileSizeLow);
+  info->device = about.dwVolumeSerialNumber;
+  info->file = (static_cast<std::uint64_t>(about.nFileIndexHigh) << 32) | about.nFileIndexLow;
+  info->permissions = (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  return 0;
+}
+
+int stat_path(const std::string& path, FileInfo* info, bool follow) {
+  const std::wstring name = native(path);
+  DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;  // directories too
+  if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
+  HANDLE file = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fail_with_last_error();
+  const int result = describe(file, info);
+  ::CloseHandle(file);
+  return result;
+}
+
+}  // namespace
+
+int FileSystem::open(const std::string& path, int flags, mode_t) {
+  if (path.empty()) return fail(ENOENT);
+  const std::wstring name = native(path);
+  const int access_mode = flags & (O_RDONLY | O_WRONLY | O_RDWR);
+  DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+  if (access_mode == O_RDONLY || access_mode == O_RDWR) access |= GENERIC_READ;
+  if (access_mode == O_WRONLY || access_mode == O_RDWR) {
+    // Appending: every write goes to the end, as with O_APPEND.
+    access |= (flags & O_APPEND) ? FILE_APPEND_DATA : GENERIC_WRITE;
+  }
+  DWORD disposition = OPEN_EXISTING;
+  if (flags & O_CREAT) {
+    if (flags & O_EXCL) {
+      disposition = CREATE_NEW;  // refuses any existing name, a link included
+    } else if (flags & O_TRUNC) {
+      disposition = CREATE_ALWAYS;
+    } else {
+      disposition = OPEN_ALWAYS;
+    }
+  } else if (flags & O_TRUNC) {
+    disposition = TRUNCATE_EXISTING;
+  }
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  if (flags & O_DIRECTORY) attributes |= FILE_FLAG_BACKUP_SEMANTICS;
+  if (flags & O_NOFOLLOW) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
+  if (flags & O_TEMPORARY) {
+    attributes |= FILE_FLAG_DELETE_ON_CLOSE;
+    access |= DELETE;
+  }
+  const DWORD share = (flags & O_EXLOCK) ? 0 : kShareAll;
+  HANDLE file = ::CreateFileW(name.c_str(), access, share, nullptr, disposition, attributes, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fail_open(name);
+  if (flags & (O_DIRECTORY | O_NOFOLLOW)) {
+    FileInfo info;
+    const bool known = describe(file, &info) == 0;
+    if ((flags & O_DIRECTORY) && (!known || info.kind != FileInfo::Kind::kDirectory)) {
+      ::CloseHandle(file);
+      return fail(ENOTDIR);
+    }
+    if ((flags & O_NOFOLLOW) && known && info.kind == FileInfo::Kind::kSymbolicLink) {
+      ::CloseHandle(file);
+      return fail(ELOOP);
+    }
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(file);
+    return fail(EMFILE);
+  }
+  return fd;
+}
+
+ssize_t FileSystem::read(int fd, void* buffer, size_t size) {
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+  if (!::ReadFile(handle(fd), buffer, chunk, &got, nullptr)) {
+    if (::GetLastError() == ERROR_HANDLE_EOF || ::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    return fail_with_last_error();
+  }
+  return static_cast<ssize_t>(got);
+}
+
+ssize_t FileSystem::pread(int fd, void* buffer, size_t size, std::int64_t offset) {
+  if (offset < 0) return fail(EINVAL);
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+  if (!::ReadFile(handle(fd), buffer, chunk, &got, &at)) {
+    if (::GetLastError() == ERROR_HANDLE_EOF) return 0;  // at or past the end
+    return fail_with_last_error();
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// The scan reads the user file instead of mapping it here: the host keeps
+// it open for writing, and a view of it would have to follow its length.
+const unsigned char* FileSystem::map(int, std::size_t, std::int64_t) {
+  errno = ENODEV;
+  return nullptr;
+}
+
+std::size_t FileSystem::map_granularity() {
+  return 64 * 1024;  // the allocation granularity views begin on
+}
+
+int FileSystem::unmap(const unsigned char*, std::size_t) {
+  errno = EINVAL;
+  return -1;
+}
+
+ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
+  DWORD written = 0;
+  const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+  if (!::WriteFile(handle(fd), buffer, chunk, &written, nullptr)) return fail_with_last_error();
+  return static_cast<ssize_t>(written);
+}
+
+int FileSystem::fsync(int fd) {
+  if (!::FlushFileBuffers(handle(fd))) {
+    // A directory cannot be flushed; renames are made durable as they are
+    // made (MOVEFILE_WRITE_THROUGH), so there is nothing to do.
+    FileInfo info;
+    if (describe(handle(fd), &info) == 0 && info.kind == FileInfo::Kind::kDirectory) return 0;
+    return fail_with_last_error();
+  }
+  return 0;
+}
+
+int FileSystem::close(int fd) {
+  return ::_close(fd) == 0 ? 0 : fail(EBADF);
+}
+
+int FileSystem::fstat(int fd, FileInfo* info) {
+  HANDLE file = handle(fd);
+  if (file == INVALID_HANDLE_VALUE) return fail(EBADF);
+  return describe(file, info);
+}
+
+int FileSystem::stat(const std::string& path, FileInfo* info) {
+  return stat_path(path, info, true);
+}
+
+int FileSystem::lstat(const std::string& path, FileInfo* info) {
+  return stat_path(path, info, false);
+}
+
+ssize_t FileSystem::readlink(const std::string& path, std::string* target) {
+  // The final path of what the link leads to, through every further link:
+  // an absolute path, which the caller takes as it is.
+  FileInfo info;
+  if (lstat(path, &info) != 0) return -1;
+  if (info.kind != FileInfo::Kind::kSymbolicLink) return fail(EINVAL);
+  HANDLE file = ::CreateFileW(native(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return fail_with_last_error();
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD length =
+      ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  if (length >= final.size()) {
+    final.resize(length + 1);
+    length = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  }
+  const DWORD error = ::GetLastError();
+  ::CloseHandle(file);
+  if (length == 0 || length >= final.size()) return fail(windows::errno_from(error));
+  final.resize(length);
+  // \\?\C:\dir\file is C:\dir\file; \\?\UNC\server\share is \\server\share.
+  if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    final = L"\\\\" + final.substr(8);
+  } else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < 4 + 248) {
+    final = final.substr(4);
+  }
+  *target = windows::narrow(final);
+  return static_cast<ssize_t>(target->size());
+}
+
+int FileSystem::fchmod(int fd, mode_t) {
+  // Windows keeps no permission bits: a replacement has the folder's
+  // access rights, as any new file there.
+  return handle(fd) == INVALID_HANDLE_VALUE ? fail(EBADF) : 0;
+}
+
+int FileSystem::rename(const std::string& from, const std::string& to) {
+  const std::wstring source = native(from);
+  const std::wstring target = native(to);
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const DWORD error = ::GetLastError();
+    // Another program has the target open without letting it be replaced
+    // (or is just deleting it): its turn may end in a moment.
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                      (error == ERROR_ACCESS_DENIED &&
+                       !(::GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)));
+    if (!held) return fail(windows::errno_from(error));
+    if (attempt == kRenameTries) return fail(EBUSY);
+    ::Sleep(kRenamePause);
+  }
+}
+
+int FileSystem::unlink(const std::string& path) {
+  const std::wstring name = native(path);
+  if (::DeleteFileW(name.c_str())) return 0;
+  return fail_open(name);
+}
+
+int FileSystem::link(const std::string& from, const std::string& to) {
+  if (::CreateHardLinkW(native(to).c_str(), native(from).c_str(), nullptr)) return 0;
+  return fail_with_last_error();
+}
+
+int FileSystem::flock(int, int) {
+  // A folder cannot be locked on Windows: FolderLock holds a lock file
+  // open instead (folder_lock_win32.cc).
+  return fail(ENOSYS);
+}
+
+int FileSystem::list_directory(const std::string& path, std::vector<std::string>* names) {
+  std::string pattern = path;
+  if (!pattern.empty() && !separator(pattern.back())) pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAW entry;
+  HANDLE search =
+      ::FindFirstFileExW(native(pattern).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return fail_with_last_error();
+  names->clear();
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name != L"." && name != L"..") names->push_back(windows::narrow(name));
+  } while (::FindNextFileW(search, &entry));
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? 0 : fail(windows::errno_from(error));
+}
+
+void remove_file_now(const char* path) {
+  (void)::DeleteFileW(native(path).c_str());
+}
+
+namespace {
+
+/// Where the name after the last directory begins: past the last / or \,
+/// or past a drive's colon ("C:name").
+std::size_t name_start(const std::string& path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (separator(path[i]) || (i == 1 && path[i] == ':')) start = i + 1;
+  }
+  return start;
+}
+
+}  // namespace
+
+std::string directory_of(const std::string& path) {
+  const std::size_t start = name_start(path);
+  if (start == 0) return ".";
+  std::string directory = path.substr(0, start);
+  // C:\ and \ stay whole; C:dir\ and dir\ lose their last separator.
+  const bool root = directory.size() == 1 || (directory.size() == 3 && directory[1] == ':');
+  if (separator(directory.back()) && !root) directory.pop_back();
+  if (directory.size() == 2 && directory[1] == ':') directory += '.';  // C: alone is its current folder
+  return directory;
+}
+
+std::string base_name_of(const std::string& path) {
+  return path.substr(name_start(path));
+}
+
+std::string sibling_of(const std::string& path, const std::string& name) {
+  return path.substr(0, name_start(path)) + name;
+}
+
+bool is_absolute_path(const std::string& path) {
+  // \\server\share and \dir (on the current drive) as well as C:\dir.
+  if (!path.empty() && separator(path[0])) return true;
+  return path.size() >= 3 && path[1] == ':' && separator(path[2]);
+}
+
+}  // namespace hgbell

@@ -1,0 +1,36 @@
+#pragma once
+
+// Shared by the _win32.cc files only: the Windows forms of text, paths,
+// error numbers and descriptors.
+#ifndef _WIN32
+#error "windows_support.h is for the Windows build only"
+#endif
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace hgbell::windows {
+
+/// The code page of every byte the program handles as text: that of the
+/// bulletins (the PC's own, 437), and so also of hgbell.cfg, the paths in
+/// it and what is typed at the keyboard.
+inline constexpr UINT kCodePage = 437;
+
+/// Bytes of the code page as UTF-16, one character each.
+std::wstring wide(std::string_view bytes);
+/// UTF-16 as bytes of the code page; '?' for what it cannot show.
+std::string narrow(std::wstring_view text);
+
+/// The errno value that stands for a Win32 error code, so that one message
+/// text (strerror) serves both platforms.
+int errno_from(DWORD error);
+/// errno_from(GetLastError()), stored in errno.
+void set_errno_from_last_error();
+
+/// The handle behind a C runtime descriptor (0, 1 and 2: the process's
+/// standard handles); INVALID_HANDLE_VALUE when there is none.
+HANDLE handle_of(int fd);
+
+}  // namespace hgbell::windows

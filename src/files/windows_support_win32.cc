@@ -1,0 +1,90 @@
+#include <io.h>
+
+#include <cerrno>
+
+#include "files/windows_support.h"
+
+namespace hgbell::windows {
+
+std::wstring wide(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  std::wstring text(bytes.size(), L'\0');
+  const int length = ::MultiByteToWideChar(kCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                                           static_cast<int>(text.size()));
+  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return text;
+}
+
+std::string narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  std::string bytes(text.size() * 2, '\0');
+  const int length = ::WideCharToMultiByte(kCodePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                           static_cast<int>(bytes.size()), "?", nullptr);
+  bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return bytes;
+}
+
+int errno_from(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_BUSY:
+      return EBUSY;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return EPIPE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return ELOOP;
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    default:
+      return EIO;
+  }
+}
+
+void set_errno_from_last_error() {
+  errno = errno_from(::GetLastError());
+}
+
+HANDLE handle_of(int fd) {
+  // The standard streams as the process was given them, also when the C
+  // runtime has no descriptor for one.
+  if (fd == 0) return ::GetStdHandle(STD_INPUT_HANDLE);
+  if (fd == 1) return ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (fd == 2) return ::GetStdHandle(STD_ERROR_HANDLE);
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+}  // namespace hgbell::windows

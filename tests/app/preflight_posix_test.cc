@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/preflight.h"
+#include "files/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+// A symbolic link to the user file, or to its folder, is the user file.
+TEST(PreflightPosix, RefusesABulletinPathThroughASymbolicLink) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("mwork");
+  std::filesystem::create_directory("display");
+  dir.write_file("mwork/USERS.DAT", std::string(256, 'u'));
+  std::filesystem::create_symlink("../mwork/USERS.DAT", "display/users-link");
+  std::filesystem::create_directory_symlink("mwork", "work-link");
+  Configuration config;
+  config.user_file_path = "mwork/USERS.DAT";
+  config.ansi_path = "display/recent.ans";
+  for (const char* spelling : {"display/users-link", "work-link/USERS.DAT"}) {
+    config.mono_path = spelling;
+    EXPECT_THROW(refuse_colliding_paths(system_file_system(), config), RunError) << spelling;
+  }
+}
+
+}  // namespace
+}  // namespace hgbell

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "files/atomic_file.h"
+#include "files/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+void write_through(FileSystem& files, const std::string& path, const std::string& bytes) {
+  AtomicFile file(files, path);
+  file.out().write(bytes);
+  file.commit();
+}
+
+std::size_t names_in(const std::filesystem::path& directory) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory), {}));
+}
+
+/// The bulletin open as a BBS shows it: for reading, sharing reading only,
+/// so it can be neither replaced nor deleted while it stays open.
+HANDLE hold_for_display(const wchar_t* name) {
+  return ::CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST(AtomicFileWin32, ABulletinHeldOpenIsReplacedOnceItIsLetGo) {
+  testing::TempDir dir;
+  dir.write_file("b.bbs", "old\r\n");
+  HANDLE held = hold_for_display(L"b.bbs");
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread display([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ::CloseHandle(held);
+  });
+  write_through(system_file_system(), "b.bbs", "new\nbytes\r\n");
+  display.join();
+  EXPECT_EQ(dir.read_file("b.bbs"), "new\nbytes\r\n") << "written as bytes: no LF became CR LF";
+  EXPECT_EQ(names_in("."), 1u);
+}
+
+TEST(AtomicFileWin32, ABulletinThatStaysHeldIsKeptAndTheRunFails) {
+  testing::TempDir dir;
+  dir.write_file("b.bbs", "old\r\n");
+  HANDLE held = hold_for_display(L"b.bbs");
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    write_through(system_file_system(), "b.bbs", "new\r\n");
+    ADD_FAILURE() << "replaced a bulletin that was held open";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.what_failed(), "cannot replace b.bbs");
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ::CloseHandle(held);
+  EXPECT_GE(waited, std::chrono::seconds(1)) << "given up at once";
+  EXPECT_LE(waited, std::chrono::seconds(20)) << "no bound on the wait";
+  EXPECT_EQ(dir.read_file("b.bbs"), "old\r\n");
+  EXPECT_EQ(names_in("."), 1u) << "a temporary file was left";
+}
+
+TEST(AtomicFileWin32, DevicesAreNoBulletins) {
+  testing::TempDir dir;
+  for (const char* device : {"NUL", "nul", "C:\\NUL"}) {
+    EXPECT_THROW(AtomicFile(system_file_system(), device), RunError) << device;
+  }
+  EXPECT_EQ(names_in("."), 0u);
+}
+
+// Past MAX_PATH (260 characters) only the \\?\ form reaches a file; the
+// configured path stays an ordinary relative one with both separators.
+TEST(AtomicFileWin32, PathsPastMaxPathAreReplacedToo) {
+  testing::TempDir dir;
+  std::string relative;
+  for (int level = 0; level < 6; ++level) relative += std::string(50, static_cast<char>('a' + level)) + "\\";
+  relative += "BULLETIN.BBS";
+  ASSERT_GT(relative.size(), 300u);
+  const std::wstring full = L"\\\\?\\" + std::filesystem::absolute(relative).parent_path().wstring();
+  std::filesystem::create_directories(full);
+  write_through(system_file_system(), relative, "first\r\n");
+  std::string forward = relative;
+  for (char& c : forward) {
+    if (c == '\\') c = '/';
+  }
+  write_through(system_file_system(), forward, "second\r\n");
+  EXPECT_EQ(names_in(full), 1u);
+  FileInfo info;
+  ASSERT_EQ(system_file_system().stat(relative, &info), 0);
+  EXPECT_EQ(info.kind, FileInfo::Kind::kRegular);
+  EXPECT_EQ(info.size, 8);
+}
+
+}  // namespace
+}  // namespace hgbell

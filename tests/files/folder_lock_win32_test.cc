@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "files/folder_lock.h"
+#include "files/output_file.h"
+#include "files/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+// No folder can be locked on Windows: the lock is a file that only this
+// process may open, deleted as it is closed.
+TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
+  testing::TempDir dir;
+  std::optional<FolderLock> lock;
+  lock.emplace(system_file_system(), std::chrono::milliseconds(0), [] {});
+  EXPECT_TRUE(dir.exists(FolderLock::kLockFileName));
+  EXPECT_THROW(OutputFile(system_file_system(), FolderLock::kLockFileName, OutputFile::Mode::kAppend), RunError)
+      << "anyone else may open the lock file";
+  lock.reset();
+  EXPECT_FALSE(dir.exists(FolderLock::kLockFileName)) << "the lock file outlived the lock";
+}
+
+// A work file is made with CREATE_NEW: a name that is taken is refused,
+// whatever is there, and its bytes stay.
+TEST(FolderLockWin32, ANewWorkFileRefusesATakenName) {
+  testing::TempDir dir;
+  dir.write_file("hgbwname.dat", "kept");
+  EXPECT_THROW(OutputFile(system_file_system(), "hgbwname.dat", OutputFile::Mode::kCreateNew), RunError);
+  EXPECT_THROW(OutputFile(system_file_system(), "HGBWNAME.DAT", OutputFile::Mode::kCreateNew), RunError)
+      << "another letter case names the same file";
+  EXPECT_EQ(dir.read_file("hgbwname.dat"), "kept");
+}
+
+}  // namespace
+}  // namespace hgbell

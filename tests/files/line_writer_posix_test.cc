@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "files/item_reader.h"
+#include "files/line_writer.h"
+#include "files/number_form.h"
+#include "files/output_file.h"
+#include "files/run_error.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+TEST(OutputFilePosix, ANewFileRefusesANameThatIsTakenAndWritesNothingThroughALink) {
+  testing::TempDir dir;
+  dir.write_file("victim", "kept");
+  ASSERT_EQ(::symlink("victim", "link.dat"), 0);
+  ASSERT_EQ(::symlink("nowhere", "dangling.dat"), 0);
+  dir.write_file("taken.dat", "kept");
+  for (const char* name : {"link.dat", "dangling.dat", "taken.dat"}) {
+    try {
+      OutputFile out(system_file_system(), name, OutputFile::Mode::kCreateNew);
+      ADD_FAILURE() << name;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);
+    }
+  }
+  EXPECT_EQ(dir.read_file("victim"), "kept");
+  EXPECT_EQ(dir.read_file("taken.dat"), "kept");
+  EXPECT_FALSE(dir.exists("nowhere"));
+  {
+    OutputFile out(system_file_system(), "new.dat", OutputFile::Mode::kCreateNew);
+    out.write("fresh");
+    out.close();
+  }
+  EXPECT_EQ(dir.read_file("new.dat"), "fresh");
+}
+
+}  // namespace
+}  // namespace hgbell

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Makes the zip a sysop unpacks next to the board, from a Windows build
+# (make windows): a folder HGBELL holding hgbell.exe, the manual as text
+# (HGBELL.TXT) and the README, text files with CR LF line ends. Then checks
+# it as a sysop would meet it: exactly those files, the program the build
+# made, a manual that reads as one; and, where wine is installed, that the
+# unpacked hgbell.exe writes the golden board's bulletins byte for byte.
+#
+#   tools/package-windows.sh <windows-build-dir>
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: $0 <windows-build-dir>" >&2; exit 2; }
+build=$(realpath "$1")
+root=$(realpath "$(dirname "$0")/..")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "package-windows: FAIL: $*" >&2; exit 1; }
+
+for tool in zip unzip mandoc col; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+exe=$build/hgbell.exe
+[ -f "$exe" ] || fail "$exe is not built (make windows)"
+version=$(sed -n 's/^project(hgbell VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[ -n "$version" ] || fail "no version in CMakeLists.txt"
+archive=$build/hgbell-$version-windows-x64.zip
+
+crlf() { sed 's/\r$//; s/$/\r/'; }
+mkdir "$work/HGBELL"
+cp "$exe" "$work/HGBELL/hgbell.exe"
+# The manual as plain text: no overstrikes for bold or underline.
+MANWIDTH=80 mandoc -T ascii -O width=78 "$root/docs/hgbell.1" | col -bx | crlf >"$work/HGBELL/HGBELL.TXT"
+crlf <"$root/README.md" >"$work/HGBELL/README.md"
+rm -f "$archive"
+(cd "$work" && TZ=UTC zip -q -X -r "$archive" HGBELL)
+
+# What a sysop unpacks.
+listing=$(unzip -Z1 "$archive" | LC_ALL=C sort | tr '\n' ' ')
+[ "$listing" = "HGBELL/ HGBELL/HGBELL.TXT HGBELL/README.md HGBELL/hgbell.exe " ] || fail "the zip holds: $listing"
+unzip -tq "$archive" >/dev/null || fail "the zip does not test clean"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && unzip -q "$archive")
+got=$work/unpacked/HGBELL
+cmp -s "$got/hgbell.exe" "$exe" || fail "hgbell.exe in the zip is not the built one"
+[ "$(head -c 2 "$got/hgbell.exe")" = MZ ] || fail "hgbell.exe is not a Windows program"
+for section in NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS"; do
+  grep -qx "$section"$'\r' "$got/HGBELL.TXT" || fail "HGBELL.TXT has no section $section"
+done
+grep -q $'[^\r]$' "$got/HGBELL.TXT" && fail "HGBELL.TXT has a line without CR LF"
+grep -q '^## On Windows'$'\r' "$got/README.md" || fail "the README has no section On Windows"
+
+# The unpacked program on the golden board, where wine can run it.
+wine=$(command -v /usr/lib/wine/wine64 wine64 wine 2>/dev/null | head -n 1) || true
+if [ -n "$wine" ] && command -v faketime >/dev/null; then
+  board=$root/tests/e2e/fixtures/board
+  mkdir "$work/board"
+  cp "$board/USERS.DAT" "$work/board/"
+  cp "$board/alias-all.cfg" "$work/board/hgbell.cfg"
+  (cd "$work/board" &&
+    bash "$root/tools/with-wineserver.sh" "$build/wine-prefix" \
+      timeout 120 faketime '2025-03-14 23:50:00' "$wine" "$got/hgbell.exe" </dev/null >out.txt 2>err.txt) ||
+    fail "hgbell.exe from the zip failed: $(cat "$work/board/err.txt")"
+  cmp -s "$work/board/BULLETIN.BBS" "$board/alias-all.expected.bbs" || fail "the MONO bulletin differs"
+  cmp -s "$work/board/BULLETIN.ANS" "$board/alias-all.expected.ans" || fail "the ANSI bulletin differs"
+  echo "package-windows: the unpacked hgbell.exe wrote the golden board's bulletins under wine"
+else
+  echo "package-windows: wine or faketime is not installed; the unpacked program was not run"
+fi
+echo "package-windows: ok: $archive ($(stat -c %s "$archive") bytes)"
