@@ -1,6 +1,7 @@
 // scan_floor USERS.DAT MM/DD/YY: the scan's work and nothing around it, for
-// bench/run to time beside hgbell and cat. It maps the user file 2 MiB at a
-// time, checks every record's four fields for their NUL and its last-call
+// bench/run to time beside hgbell and cat. It takes the user file 2 MiB at a
+// time, mapped or, after a window dense with callers, read (as hgbell
+// does), checks every record's four fields for their NUL and its last-call
 // stamp against the date (SSE2 compares where the processor has them), and
 // writes the five work-file lines of each of today's callers, the same
 // bytes hgbell writes, into five files through the same blocks; then it
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,6 +111,59 @@ unsigned missing_nul(const unsigned char* record) {
          unsigned{nul_at(record + 100, 9) == 9} | unsigned{nul_at(record + 109, 15) == 15};
 }
 
+/// The records of a run, screened 256 at a time (the few to write picked
+/// first, without a branch), and the lines of today's callers written.
+struct Scan {
+  std::uint64_t date;
+  const char* date_text;
+  Out* out;
+  long callers = 0;
+  long new_callers = 0;
+
+  bool take(const unsigned char* records, std::size_t count) {
+    for (std::size_t batch = 0; batch < count; batch += 256) {
+      const std::size_t end = batch + 256 < count ? batch + 256 : count;
+      std::uint32_t picked[256];
+      std::size_t found = 0;
+      unsigned bad = 0;
+      for (std::size_t i = batch; i < end; ++i) {
+        const unsigned char* record = records + i * kRecord;
+        __builtin_prefetch(record + 16 * kRecord);
+        __builtin_prefetch(record + 16 * kRecord + 64);
+        std::uint64_t stamp;
+        std::memcpy(&stamp, record + 109, sizeof stamp);
+        const unsigned missing = missing_nul(record);
+        bad |= missing;
+        picked[found] = static_cast<std::uint32_t>(i - batch);
+        found += missing | unsigned{stamp == date};
+      }
+      if (bad != 0) {
+        std::fprintf(stderr, "a field without its NUL\n");
+        return false;
+      }
+      for (std::size_t k = 0; k < found; ++k) line(records + (batch + picked[k]) * kRecord);
+    }
+    return true;
+  }
+
+  void line(const unsigned char* record) {
+    padded_line(out[0], record, nul_at(record, 31));
+    padded_line(out[1], record + 47, nul_at(record + 47, 31));
+    const unsigned first = nul_at(record + 100, 9);
+    quoted_line(out[2], record + 100, first);
+    const auto calls = static_cast<std::int16_t>(record[151] | record[152] << 8);
+    char* text = out[3].room(8);
+    char* digits_end = std::to_chars(text, text + 6, calls).ptr;
+    std::memcpy(digits_end, "\r\n", 2);
+    out[3].used += static_cast<std::size_t>(digits_end - text) + 2;
+    const unsigned last = nul_at(record + 109, 15);
+    const unsigned from = last > 5 ? last - 5 : 0;
+    quoted_line(out[4], record + 109 + from, last - from);
+    ++callers;
+    new_callers += first == 8 && std::memcmp(record + 100, date_text, 8) == 0;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,57 +189,37 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  Scan scan{date, argv[2], out};
+  // As hgbell does: a window after one with more than one caller in eight
+  // records is read, through a block on a page boundary, the others mapped.
+  constexpr std::size_t kBlock = 128 * 1024;
+  auto* block = static_cast<unsigned char*>(::operator new (kBlock, std::align_val_t{4096}));
+  bool dense = false;
   const std::size_t length = static_cast<std::size_t>(info.st_size) / kRecord * kRecord;
-  long callers = 0;
-  long new_callers = 0;
   for (std::size_t offset = 0; offset < length; offset += kWindow) {
     const std::size_t size = length - offset < kWindow ? length - offset : kWindow;
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
-    if (mapped == MAP_FAILED) {
-      std::perror("mmap");
-      return 1;
-    }
-    const auto* records = static_cast<const unsigned char*>(mapped);
-    const std::size_t count = size / kRecord;
-    // 256 records at a time: the few to write picked first, without a branch.
-    for (std::size_t batch = 0; batch < count; batch += 256) {
-      const std::size_t end = batch + 256 < count ? batch + 256 : count;
-      std::uint32_t picked[256];
-      std::size_t found = 0;
-      unsigned bad = 0;
-      for (std::size_t i = batch; i < end; ++i) {
-        const unsigned char* record = records + i * kRecord;
-        std::uint64_t stamp;
-        std::memcpy(&stamp, record + 109, sizeof stamp);
-        const unsigned missing = missing_nul(record);
-        bad |= missing;
-        picked[found] = static_cast<std::uint32_t>(i);
-        found += missing | unsigned{stamp == date};
+    const long before = scan.callers;
+    if (dense) {
+      for (std::size_t at = 0; at < size; at += kBlock) {
+        const std::size_t part = size - at < kBlock ? size - at : kBlock;
+        if (::pread(fd, block, part, static_cast<off_t>(offset + at)) != static_cast<ssize_t>(part)) {
+          std::perror("pread");
+          return 1;
+        }
+        if (!scan.take(block, part / kRecord)) return 1;
       }
-      if (bad != 0) {
-        std::fprintf(stderr, "a field without its NUL\n");
+    } else {
+      void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
+      if (mapped == MAP_FAILED) {
+        std::perror("mmap");
         return 1;
       }
-      for (std::size_t k = 0; k < found; ++k) {
-        const unsigned char* record = records + picked[k] * kRecord;
-        padded_line(out[0], record, nul_at(record, 31));
-        padded_line(out[1], record + 47, nul_at(record + 47, 31));
-        const unsigned first = nul_at(record + 100, 9);
-        quoted_line(out[2], record + 100, first);
-        const auto calls = static_cast<std::int16_t>(record[151] | record[152] << 8);
-        char* line = out[3].room(8);
-        char* digits_end = std::to_chars(line, line + 6, calls).ptr;
-        std::memcpy(digits_end, "\r\n", 2);
-        out[3].used += static_cast<std::size_t>(digits_end - line) + 2;
-        const unsigned last = nul_at(record + 109, 15);
-        const unsigned from = last > 5 ? last - 5 : 0;
-        quoted_line(out[4], record + 109 + from, last - from);
-        ++callers;
-        new_callers += first == 8 && std::memcmp(record + 100, argv[2], 8) == 0;
-      }
+      if (!scan.take(static_cast<const unsigned char*>(mapped), size / kRecord)) return 1;
+      ::munmap(mapped, size);
     }
-    ::munmap(mapped, size);
+    dense = (scan.callers - before) * 8 > static_cast<long>(size / kRecord);
   }
+  ::operator delete (block, std::align_val_t{4096});
   for (Out& file : out) {
     if (::write(file.fd, file.buffer, file.used) != static_cast<ssize_t>(file.used)) std::perror("write");
     ::close(file.fd);
@@ -192,6 +227,6 @@ int main(int argc, char** argv) {
   }
   for (const char* name : names) ::unlink(name);
   ::close(fd);
-  std::printf("%ld callers, %ld new\n", callers, new_callers);
+  std::printf("%ld callers, %ld new\n", scan.callers, scan.new_callers);
   return 0;
 }

@@ -27,6 +27,9 @@ constexpr std::int64_t kClockCheckEvery = 256;
 // steady clock. The system clock is read before and after each batch.
 constexpr std::size_t kBatchRecords = static_cast<std::size_t>(kClockCheckEvery);
 
+// One caller in this many records makes the user file dense (see walk_span).
+constexpr std::int64_t kDenseShare = 8;
+
 /// Takes the record's text fields in the order the scan uses them; the first
 /// one without its NUL throws the error that names it.
 void take_fields(const UserRecord& record, SearchChoice search) {
@@ -104,6 +107,7 @@ class CallersWalk {
  private:
   /// False when the span ended before its last record: the file has become shorter.
   bool walk_span(const RecordSpan& span) {
+    const std::int64_t callers_before = result_.different_callers;
     std::size_t from = 0;
     while (from < span.count) {
       // The first batch is record 1 alone, drawn at once; later ones end on
@@ -122,6 +126,11 @@ class CallersWalk {
       from += done;
       if (done < size) return false;
     }
+    // Where more than one record in eight is a caller, the records are read
+    // rather than mapped (see UserFile::prefer_reading): measured, mapping
+    // is ahead below that share and reading above it.
+    const std::int64_t callers = result_.different_callers - callers_before;
+    users_.prefer_reading(callers * kDenseShare > static_cast<std::int64_t>(span.count));
     return true;
   }
 

@@ -75,6 +75,12 @@ std::size_t sse2_screen(const unsigned char* records, std::size_t count, std::ui
   std::size_t found = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* record = records + i * UserRecord::kSize;
+    // The two cache lines the checks read, asked for sixteen records ahead:
+    // between batches the scan writes its callers' lines, and the
+    // processor's own prefetching would start afresh each time.
+    // (A prefetch past the records' end does no harm: it cannot fault.)
+    _mm_prefetch(reinterpret_cast<const char*>(record + 16 * UserRecord::kSize), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(record + 16 * UserRecord::kSize + 64), _MM_HINT_T0);
     // A mask of at most 16 bits less one has its top bit set only when it
     // was 0, when the field has no NUL: the OR of them says whether any has
     // none, with no branch.

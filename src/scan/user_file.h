@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,14 @@ class UserFile {
   /// next call.
   RecordSpan next_span();
 
+  /// A hint for the windows after the current one: `dense` when the reader
+  /// takes so many of the records that it reads the most of every record
+  /// anyway. The kernel's copy into memory hands such records over faster
+  /// than a mapping does, whose pages the reader then waits on line by
+  /// line; so dense windows are read, the others mapped. Either way the
+  /// same records come out.
+  void prefer_reading(bool dense) { dense_ = dense; }
+
   /// How many of the last span's first `records` the file holds whole now.
   /// When that is fewer, the file ends after them, as it does where a read
   /// comes back short.
@@ -101,10 +110,15 @@ class UserFile {
   std::int64_t count_ = 0;
   std::size_t window_records_ = 0;
   std::size_t page_size_ = 0;
-  bool reading_ = false;  // mapping failed: read from here on
+  bool reading_ = false;      // mapping failed: read from here on
+  bool dense_ = false;        // prefer_reading()
+  bool window_read_ = false;  // the current window is read, not mapped
   const unsigned char* window_ = nullptr;
   std::size_t window_length_ = 0;
-  std::unique_ptr<unsigned char[]> block_;
+  struct PageAligned {
+    void operator()(unsigned char* block) const { ::operator delete[](block, std::align_val_t{4096}); }
+  };
+  std::unique_ptr<unsigned char[], PageAligned> block_;
   std::size_t block_capacity_ = 0;  // in records
   std::int64_t span_start_ = 0;     // records before the last span handed out
   std::int64_t fetched_ = 0;        // records handed out so far, the last span's included

@@ -65,7 +65,12 @@ class CountingFileSystem : public FaultyFileSystem {
     ++reads[path_of[fd]];
     return FaultyFileSystem::pread(fd, buffer, size, offset);
   }
-  std::map<std::string, int> opens, writes, reads;
+  const unsigned char* map(int fd, std::size_t length, off_t offset) override {
+    const unsigned char* address = FaultyFileSystem::map(fd, length, offset);
+    if (address != nullptr) ++maps[path_of[fd]];
+    return address;
+  }
+  std::map<std::string, int> opens, writes, reads, maps;
   std::map<int, std::string> path_of;
 };
 
@@ -625,9 +630,12 @@ TEST_F(CallersScan, MappedAndReadScansWriteTheSameLines) {
   GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
 #endif
 
-  // 20,000 records and a trailing piece: three 2 MiB windows, the last of
-  // them short, or 40 blocks read.
-  const std::string users = generated_users(20000, 0.3) + std::string(100, 'x');
+  // Four 2 MiB windows (8192 records each, the last short) and a trailing
+  // piece; the second window is dense with callers. Mapped, the first two
+  // windows are mapped, the third is read (the one before it was dense) in
+  // 16 blocks, the fourth mapped again. Read, all of it in 52 blocks.
+  const std::string users = generated_users(8192, 0.05) + generated_users(8192, 0.5) + generated_users(8192, 0.05) +
+                            generated_users(2000, 0.05) + std::string(100, 'x');
   write_here("USERS.DAT", users);
   for (const char* choice : {"R", "A", ""}) {
     SCOPED_TRACE(std::string("choice \"") + choice + "\"");
@@ -636,14 +644,16 @@ TEST_F(CallersScan, MappedAndReadScansWriteTheSameLines) {
     CountingFileSystem mapping;
     RunContext mapping_context{screen, mapping, clock};
     const ScanOutcome mapped = scan_outcome(mapping_context, config, run_screen);
-    EXPECT_EQ(mapping.reads["USERS.DAT"], 0);
-    EXPECT_GT(mapped.result.different_callers, 5000);
+    EXPECT_EQ(mapping.maps["USERS.DAT"], 3);
+    EXPECT_EQ(mapping.reads["USERS.DAT"], 16);
+    EXPECT_GT(mapped.result.different_callers, 4000);
 
     CountingFileSystem reading;
     reading.fail_maps();
     RunContext reading_context{screen, reading, clock};
     const ScanOutcome read = scan_outcome(reading_context, config, run_screen);
-    EXPECT_GE(reading.reads["USERS.DAT"], 40);
+    EXPECT_EQ(reading.maps["USERS.DAT"], 0);
+    EXPECT_EQ(reading.reads["USERS.DAT"], 52);
     expect_same(mapped, read);
   }
 }
@@ -668,12 +678,12 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
   GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
 #endif
 
-  // Everyone calls today, so a record read past the file's new end, or a
-  // piece of one, would show as one caller too many. The cut comes at the
+  // Few callers, so the file is mapped throughout; but every record near
+  // the cut calls today, so a record read past the file's new end, or a
+  // piece of one, would show as a caller too many. The cut comes at the
   // clock reading before record 10241: in the middle of the second 2 MiB
   // window when mapped; read, the block from there is already in memory.
   constexpr std::uint64_t kRecords = 20000;
-  const std::string users = generated_users(kRecords, 1.0);
   constexpr std::int64_t kSeenMapped = 10240;
   constexpr std::int64_t kSeenRead = 10752;
   struct Case {
@@ -691,6 +701,10 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::int64_t left = static_cast<std::int64_t>(c.length) / 256;
+    std::string users = generated_users(kRecords, 0.05);
+    for (std::int64_t n = std::max<std::int64_t>(left - 8, 0); n < std::min<std::int64_t>(left + 8, kRecords); ++n) {
+      users.replace(static_cast<std::size_t>(n) * 256 + 109, 15, std::string("03/05/24 12:00\0", 15));
+    }
     for (bool mapped : {true, false}) {
       SCOPED_TRACE(mapped ? "mapped" : "read");
       // What a scan finds in a file that holds just the records it got to read.
@@ -711,7 +725,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
       cutting.action = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
       RunContext cut_context{screen, cut_files, cutting};
       const ScanOutcome got = scan_outcome(cut_context, config, run_screen);
-      EXPECT_EQ(got.result.different_callers, expected_records);
+      EXPECT_EQ(cut_files.reads["USERS.DAT"] == 0, mapped);
       expect_same(got, expected);
     }
   }

@@ -233,6 +233,36 @@ TEST(UserFile, MappingThatFailsPartWayIsReadOnFromThere) {
   }
 }
 
+TEST(UserFile, WindowsHintedDenseAreReadAndMappingTakesUpAgainOnAWindowBoundary) {
+  TempDir dir;
+  dir.write_file("USERS.DAT", numbered_records(300));
+  WatchingFileSystem files;
+  UserFile file(files, "USERS.DAT", 16 * 1024);  // 64 records a window
+  struct Step {
+    bool dense_after;  // the hint given once the span is read
+    int first, last;
+    bool mapped;
+  } steps[] = {
+      {true, 1, 64, true},    {false, 65, 128, false},  // read, and only to the window's end
+      {true, 129, 192, true}, {true, 193, 256, false}, {true, 257, 300, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE("records from " + std::to_string(step.first));
+    const RecordSpan span = file.next_span();
+    ASSERT_EQ(span.first_number, step.first);
+    ASSERT_EQ(span.count, static_cast<std::size_t>(step.last - step.first + 1));
+    EXPECT_EQ(span.mapped(), step.mapped);
+    for (std::size_t i = 0; i < span.count; ++i) {
+      const int n = step.first + static_cast<int>(i);
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(span.bytes + i * 256), 256), numbered_record(n));
+    }
+    file.prefer_reading(step.dense_after);
+  }
+  EXPECT_FALSE(file.next_span());
+  EXPECT_EQ(files.maps, 2);
+  EXPECT_EQ(files.reads, 3);
+}
+
 TEST(UserFile, RecordsAppendedAfterTheCountAreNotRead) {
   for (const Access& access : kAccesses) {
     SCOPED_TRACE(access.what);
