@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 /// The real file system, except that it cannot map: the scan reads.
 class ReadingFileSystem : public hgbell::FileSystem {
  public:
-  const unsigned char* map(int, std::size_t, off_t) override {
+  const unsigned char* map(int, std::size_t, std::int64_t) override {
     errno = ENODEV;
     return nullptr;
   }

@@ -234,6 +234,10 @@ TEST(UserFile, MappingThatFailsPartWayIsReadOnFromThere) {
 }
 
 TEST(UserFile, WindowsHintedDenseAreReadAndMappingTakesUpAgainOnAWindowBoundary) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
+#endif
+
   TempDir dir;
   dir.write_file("USERS.DAT", numbered_records(300));
   WatchingFileSystem files;
