@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,7 @@
 #include "files/clock.h"
 #include "files/file_system.h"
 #include "files/run_error.h"
+#include "scan/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"
 
@@ -151,7 +153,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 /// The real file system, except that it cannot map: the scan reads.
 class ReadingFileSystem : public hgbell::FileSystem {
  public:
-  const unsigned char* map(int, std::size_t, off_t) override {
+  const unsigned char* map(int, std::size_t, std::int64_t) override {
     errno = ENODEV;
     return nullptr;
   }
@@ -230,8 +232,11 @@ int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& fi
   const bool bulletin_is_user_file =
       !user_file.empty() && (same_file(mono_path, user_file) || same_file(ansi_path, user_file));
   if (bulletin_is_user_file && status != hgbell::kExitError) violation("a bulletin path naming the user file ran");
-  if (user_file.size() == 12 && user_file.compare(0, 4, "hgbw") == 0 && user_file.compare(8, 4, ".dat") == 0 &&
-      status != hgbell::kExitError) {
+  // Only the seven names themselves: hgbwabcd.dat, or hgbwNAME.dat beside
+  // the work file hgbwname.dat, is some other file, and may run.
+  const bool work_file_name = std::find(std::begin(hgbell::work_files::kAll), std::end(hgbell::work_files::kAll),
+                                        user_file) != std::end(hgbell::work_files::kAll);
+  if (work_file_name && status != hgbell::kExitError) {
     violation("a user file named like a work file ran");
   }
 

@@ -65,7 +65,7 @@ class CountingFileSystem : public FaultyFileSystem {
     ++reads[path_of[fd]];
     return FaultyFileSystem::pread(fd, buffer, size, offset);
   }
-  const unsigned char* map(int fd, std::size_t length, off_t offset) override {
+  const unsigned char* map(int fd, std::size_t length, std::int64_t offset) override {
     const unsigned char* address = FaultyFileSystem::map(fd, length, offset);
     if (address != nullptr) ++maps[path_of[fd]];
     return address;
