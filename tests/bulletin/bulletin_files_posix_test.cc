@@ -14,31 +14,11 @@ namespace {
 
 using testing::TempDir;
 
-/// Both bulletin writers, each writing to the path `path` names.
-struct Writer {
-  const char* name;
-  std::function<void(FileSystem&, const std::string& path)> write;
-};
-
-const Writer kWriters[] = {
-    {"MONO",
-     [](FileSystem& files, const std::string& path) {
-       Configuration config;
-       config.board_name = "B";
-       config.mono_path = path;
-       testing::write_mono_file(files, config, OrderedListing{}, 0);
-     }},
-    {"ANSI",
-     [](FileSystem& files, const std::string& path) {
-       Configuration config;
-       config.board_name = "B";
-       config.ansi_path = path;
-       testing::write_ansi_file(files, config, OrderedListing{}, 0);
-     }},
-};
+using testing::BulletinWriter;
+using testing::kBulletinWriters;
 
 TEST(BulletinFilePosix, ALinkHasItsTargetReplacedAndPermissionsStay) {
-  for (const Writer& writer : kWriters) {
+  for (const BulletinWriter& writer : kBulletinWriters) {
     TempDir dir;
     std::filesystem::create_directory("display");
     dir.write_file("display/real.bbs", "old\r\n");

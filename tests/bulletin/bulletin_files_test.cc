@@ -30,31 +30,11 @@ std::vector<std::string> names_in(const std::string& directory) {
   return names;
 }
 
-/// Both bulletin writers, each writing to the path `path` names.
-struct Writer {
-  const char* name;
-  std::function<void(FileSystem&, const std::string& path)> write;
-};
-
-const Writer kWriters[] = {
-    {"MONO",
-     [](FileSystem& files, const std::string& path) {
-       Configuration config;
-       config.board_name = "B";
-       config.mono_path = path;
-       testing::write_mono_file(files, config, OrderedListing{}, 0);
-     }},
-    {"ANSI",
-     [](FileSystem& files, const std::string& path) {
-       Configuration config;
-       config.board_name = "B";
-       config.ansi_path = path;
-       testing::write_ansi_file(files, config, OrderedListing{}, 0);
-     }},
-};
+using testing::BulletinWriter;
+using testing::kBulletinWriters;
 
 TEST(BulletinFile, AFailedWriteLeavesTheOldBulletinAndNoTemporaryFile) {
-  for (const Writer& writer : kWriters) {
+  for (const BulletinWriter& writer : kBulletinWriters) {
     TempDir dir;
     std::filesystem::create_directory("display");
     const std::string old = "yesterday's bulletin\r\n";
@@ -80,7 +60,7 @@ TEST(BulletinFile, AFailedWriteLeavesTheOldBulletinAndNoTemporaryFile) {
 }
 
 TEST(BulletinFile, AMissingDirectoryOrAnEmptyPathIsARunError) {
-  for (const Writer& writer : kWriters) {
+  for (const BulletinWriter& writer : kBulletinWriters) {
     TempDir dir;
     EXPECT_THROW(writer.write(system_file_system(), "no-such-dir/recent.bbs"), RunError) << writer.name;
     EXPECT_THROW(writer.write(system_file_system(), ""), RunError) << writer.name;

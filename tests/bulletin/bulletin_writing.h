@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
@@ -22,5 +24,29 @@ inline void write_ansi_file(FileSystem& files, const Configuration& config, cons
   write_ansi_bulletin(file.out(), config, listing, different_callers);
   file.commit();
 }
+
+/// Both bulletin writers, each writing an empty bulletin of board "B" to
+/// the path it is given.
+struct BulletinWriter {
+  const char* name;
+  std::function<void(FileSystem&, const std::string& path)> write;
+};
+
+inline const BulletinWriter kBulletinWriters[] = {
+    {"MONO",
+     [](FileSystem& files, const std::string& path) {
+       Configuration config;
+       config.board_name = "B";
+       config.mono_path = path;
+       write_mono_file(files, config, OrderedListing{}, 0);
+     }},
+    {"ANSI",
+     [](FileSystem& files, const std::string& path) {
+       Configuration config;
+       config.board_name = "B";
+       config.ansi_path = path;
+       write_ansi_file(files, config, OrderedListing{}, 0);
+     }},
+};
 
 }  // namespace hgbell::testing

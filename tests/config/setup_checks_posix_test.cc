@@ -2,32 +2,20 @@
 
 #include <filesystem>
 
+#include "config/setup_answers.h"
 #include "config/setup_checks.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {
 
-Configuration answers(std::string users, std::string mono, std::string ansi, std::string search) {
-  Configuration config;
-  config.user_file_path = std::move(users);
-  config.mono_path = std::move(mono);
-  config.ansi_path = std::move(ansi);
-  config.search_text = std::move(search);
-  return config;
-}
+using testing::answers;
 
 // DOS paths name the drive folders that HGBELL_DRIVE_x gives, in any
 // letter case; a drive without one is named in a warning.
 TEST(SetupChecksPosix, DosPathsGoThroughTheDriveFolders) {
   testing::TempDir dir;
-  std::filesystem::create_directories("bbs/MWORK");
-  std::filesystem::create_directories("bbs/DISPLAY");
-  dir.write_file("bbs/MWORK/USERS.DAT", "");
-  const DriveFolders drives = [&](char letter) -> std::optional<std::string> {
-    if (letter == 'C') return dir.path() + "/bbs";
-    return std::nullopt;
-  };
+  const DriveFolders drives = testing::board_tree(dir);
   struct Case {
     Configuration answers;
     std::vector<std::string> warnings;

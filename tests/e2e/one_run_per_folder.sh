@@ -4,17 +4,7 @@
 # does its own complete run, so every run ends well and every bulletin pair
 # is the one a single run writes.
 source "$(dirname "$0")/support/e2e.bash"
-cd "$work"
-today=$(date +%m/%d/%y)
-"$make_user_file" --records 2000 --today-share 0.15 --date "$today" --seed 11 --output USERS.DAT >/dev/null 2>&1 ||
-  fail "make_user_file"
-write_config "Busy BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
-
-# The pair of one run alone.
-run_hgbell
-expect_good_run "a single run"
-cp RECENT.BBS single.bbs
-cp RECENT.ANS single.ans
+busy_board
 
 # Four runs started together, twenty times over.
 for trial in $(seq 1 20); do

@@ -5,17 +5,7 @@
 # log's last line whole. (one_run_per_folder.sh runs four at once.)
 source "$(dirname "$0")/support/e2e.bash"
 require flock util-linux
-cd "$work"
-today=$(date +%m/%d/%y)
-"$make_user_file" --records 2000 --today-share 0.15 --date "$today" --seed 11 --output USERS.DAT >/dev/null 2>&1 ||
-  fail "make_user_file"
-write_config "Busy BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
-
-# The pair of one run alone.
-run_hgbell
-expect_good_run "a single run"
-cp RECENT.BBS single.bbs
-cp RECENT.ANS single.ans
+busy_board
 
 # A run that finds the folder taken says so at once and waits; when the
 # other run is gone it does its whole run.

@@ -3,16 +3,7 @@
 # (ulimit -f, POSIX only): a bulletin that cannot be written whole leaves
 # the earlier bulletins, status 1 and the cause; the next run is clean.
 source "$(dirname "$0")/support/e2e.bash"
-fixtures=$tests_dir/e2e/fixtures/board
-# The bulletins are compared byte for byte with checked-in ones, so the date is pinned.
-require faketime faketime
-when='2025-03-14 23:50:00'
-run() { timeout 60 faketime "$when" "$hgbell" "$@"; }
-
-new_board() {  # new_board <config>: a fresh board folder, entered
-  rm -rf "$work/board" && mkdir "$work/board" && cd "$work/board" || exit 1
-  cp "$fixtures/USERS.DAT" . && cp "$fixtures/$1.cfg" hgbell.cfg
-}
+golden_board
 
 new_board alias-all
 # A bulletin write that fails (files limited to 1 KiB: the work files fit, a

@@ -144,6 +144,37 @@ unchanged() {
   for file in "$@"; do cmp -s -- "$file" "$file.kept" || fail "$file changed"; done
 }
 
+# --- Boards.
+
+# golden_board: the checked-in board of 300 users (tests/e2e/fixtures/board),
+# whose bulletins are compared byte for byte with checked-in ones: sets
+# $fixtures, pins the date for run(), and gives new_board CONFIG, a fresh
+# board folder with that configuration, entered.
+golden_board() {
+  fixtures=$tests_dir/e2e/fixtures/board
+  require faketime faketime
+  when='2025-03-14 23:50:00'
+}
+run() { timeout 60 faketime "$when" "$hgbell" "$@"; }
+new_board() {
+  rm -rf "$work/board" && mkdir "$work/board" && cd "$work/board" || exit 1
+  cp "$fixtures/USERS.DAT" . && cp "$fixtures/$1.cfg" hgbell.cfg
+}
+
+# busy_board: a board of 2,000 users, 300 of them calling today, in the work
+# folder, entered; its pair of bulletins as one run alone writes them is
+# kept as single.bbs and single.ans.
+busy_board() {
+  cd "$work" || exit 1
+  "$make_user_file" --records 2000 --today-share 0.15 --date "$(date +%m/%d/%y)" --seed 11 --output USERS.DAT \
+    >/dev/null 2>&1 || fail "make_user_file"
+  write_config "Busy BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  run_hgbell
+  expect_good_run "a single run"
+  cp RECENT.BBS single.bbs
+  cp RECENT.ANS single.ans
+}
+
 # --- The terminal: a tmux pane of 80 x 25.
 
 # terminal_script FILE COMMAND_LINE [TEXT]: a script for a pane that runs
