@@ -36,11 +36,6 @@ std::string joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-bool same_but_for_case(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
-
 DriveFolders drive_folders_from_environment() {
   return [](char letter) -> std::optional<std::string> {
     const std::string name = std::string("HGBELL_DRIVE_") + upper(letter);

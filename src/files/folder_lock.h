@@ -32,6 +32,11 @@ class FolderLock {
   bool waited() const { return waited_; }
 
  private:
+  /// One attempt, the platform's own: true once the lock is held, false
+  /// while another run holds it; RunError for anything else.
+  bool try_take();
+  void release();
+
   FileSystem& files_;
   int fd_ = -1;
   bool waited_ = false;

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <string>
+
 #include "scan/user_record.h"
 
 namespace hgbell::record_screen {
@@ -14,8 +16,10 @@ using Field = UserRecord::Field;
 
 constexpr std::size_t kStampOffset = UserRecord::kLastCall.offset;
 
+/// The record's own test of a field's NUL, for a record not yet numbered.
 bool terminated(const unsigned char* record, Field field) {
-  return std::memchr(record + field.offset, 0, field.width) != nullptr;
+  static const std::string kNoLabel;
+  return UserRecord(record, 0, kNoLabel).terminated(field);
 }
 
 std::uint64_t stamp_word(const unsigned char* record) {
