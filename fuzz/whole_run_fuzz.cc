@@ -123,10 +123,16 @@ bool temporary_left() {
   return false;
 }
 
+/// One of the seven work files' own names: hgbwabcd.dat, or hgbwNAME.dat
+/// beside hgbwname.dat, is some other file.
+bool work_file_name(const std::string& name) {
+  return std::find(std::begin(hgbell::work_files::kAll), std::end(hgbell::work_files::kAll), name) !=
+         std::end(hgbell::work_files::kAll);
+}
+
 bool work_file_left() {
-  for (const auto& entry : std::filesystem::directory_iterator(g_directory)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() == 12 && name.compare(0, 4, "hgbw") == 0 && name.compare(8, 4, ".dat") == 0) return true;
+  for (const char* name : hgbell::work_files::kAll) {
+    if (std::filesystem::exists(std::filesystem::path(g_directory) / name)) return true;
   }
   return false;
 }
@@ -232,11 +238,7 @@ int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& fi
   const bool bulletin_is_user_file =
       !user_file.empty() && (same_file(mono_path, user_file) || same_file(ansi_path, user_file));
   if (bulletin_is_user_file && status != hgbell::kExitError) violation("a bulletin path naming the user file ran");
-  // Only the seven names themselves: hgbwabcd.dat, or hgbwNAME.dat beside
-  // the work file hgbwname.dat, is some other file, and may run.
-  const bool work_file_name = std::find(std::begin(hgbell::work_files::kAll), std::end(hgbell::work_files::kAll),
-                                        user_file) != std::end(hgbell::work_files::kAll);
-  if (work_file_name && status != hgbell::kExitError) {
+  if (work_file_name(user_file) && status != hgbell::kExitError) {
     violation("a user file named like a work file ran");
   }
 
