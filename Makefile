@@ -71,7 +71,7 @@ fuzz:
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
-# Builds $(BUILD)/hgbell_2.3_<arch>.deb with CPack and checks it.
+# Builds $(BUILD)/hgbell_<version>_<arch>.deb with CPack and checks it.
 package: all
 	bash tools/package-check.sh $(BUILD)
 
@@ -87,7 +87,7 @@ test-windows: deps-windows
 	bash tools/with-wineserver.sh $(WIN_BUILD)/wine-prefix \
 	  sh -c 'cmake --build $(WIN_BUILD) -j $(JOBS) && cd $(WIN_BUILD) && $(CTEST)'
 
-# $(WIN_BUILD)/hgbell-2.3-windows-x64.zip: hgbell.exe, the manual as text, the README.
+# $(WIN_BUILD)/hgbell-<version>-windows-x64.zip: hgbell.exe, the manual as text, the README.
 package-windows: windows
 	bash tools/package-windows.sh $(WIN_BUILD)
 

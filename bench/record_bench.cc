@@ -8,7 +8,7 @@
 
 #include "bench/bench_files.h"
 #include "config/configuration.h"
-#include "files/clock.h"
+#include "base/clock.h"
 #include "scan/record_screen.h"
 #include "scan/today_date.h"
 #include "scan/user_record.h"

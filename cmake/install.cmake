@@ -3,7 +3,7 @@
 #
 #   cmake --install <build> [--prefix P]     bin/hgbell, share/man/man1/hgbell.1
 #   DESTDIR=/stage cmake --install <build>   the same below /stage
-#   (cd <build> && cpack)                    hgbell_2.3_<arch>.deb
+#   (cd <build> && cpack)                    hgbell_<version>_<arch>.deb
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/hgbell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

@@ -13,7 +13,7 @@
 #include "config/configuration.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "memory_file_system.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/item_reader.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "memory_file_system.h"
 
 namespace {

@@ -39,9 +39,9 @@
 
 #include "app/program.h"
 #include "config/configuration.h"
-#include "files/clock.h"
+#include "base/clock.h"
 #include "files/file_system.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"

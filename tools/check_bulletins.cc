@@ -16,7 +16,7 @@
 
 #include "config/configuration.h"
 #include "files/file_system.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/bulletin_shape.h"
 
 namespace {

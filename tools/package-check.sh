@@ -21,7 +21,7 @@ done
 [ -x "$build/hgbell" ] || fail "$build/hgbell is not built"
 [ -x "$build/make_user_file" ] || fail "$build/make_user_file is not built"
 
-version=2.3
+version=$(sed -n 's/^project(hgbell VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
 deb="$build/hgbell_${version}_$(dpkg --print-architecture).deb"
 rm -f "$deb"
 (cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack failed:"$'\n'"$(cat "$work/cpack.log")"

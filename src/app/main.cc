@@ -9,7 +9,7 @@
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
-#include "files/clock.h"
+#include "base/clock.h"
 #include "files/file_system.h"
 
 int main(int argc, char** argv) {

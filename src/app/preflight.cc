@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/work_files.h"
 
 namespace hgbell {

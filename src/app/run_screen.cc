@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/number_form.h"
-#include "files/product.h"
+#include "base/number_form.h"
+#include "base/product.h"
 
 namespace hgbell {
 

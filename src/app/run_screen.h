@@ -7,7 +7,7 @@
 
 #include "config/configuration.h"
 #include "console/console.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/callers_scan.h"
 
 namespace hgbell {

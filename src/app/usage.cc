@@ -5,7 +5,7 @@
 #include "app/mode_choice.h"
 #include "app/program.h"
 #include "console/stream_io.h"
-#include "files/product.h"
+#include "base/product.h"
 
 namespace hgbell {
 

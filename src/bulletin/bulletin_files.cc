@@ -6,7 +6,7 @@
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
 #include "files/ending_signals.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/product.h"
+#include "base/product.h"
 
 namespace hgbell::bulletin_texts {
 

@@ -6,7 +6,7 @@
 
 #include "config/configuration.h"
 #include "config/setup_checks.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

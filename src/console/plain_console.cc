@@ -2,7 +2,7 @@
 
 #include "console/stream_io.h"
 #include "console/terminal_session.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

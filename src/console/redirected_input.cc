@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/stream_io.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

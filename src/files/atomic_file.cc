@@ -5,7 +5,7 @@
 
 #include "files/ending_signals.h"
 #include "files/pending_files.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

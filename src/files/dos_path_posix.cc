@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "files/dos_path.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

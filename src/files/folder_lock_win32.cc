@@ -1,7 +1,7 @@
 #include <cerrno>
 
 #include "files/folder_lock.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "files/number_form.h"
+#include "base/number_form.h"
 
 namespace hgbell {
 

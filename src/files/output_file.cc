@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

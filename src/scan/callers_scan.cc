@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "files/bus_error_guard.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/record_screen.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"

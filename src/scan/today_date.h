@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "files/clock.h"
+#include "base/clock.h"
 
 namespace hgbell {
 

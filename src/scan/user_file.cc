@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

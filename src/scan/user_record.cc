@@ -1,6 +1,6 @@
 #include "scan/user_record.h"
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell::work_files {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/preflight.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

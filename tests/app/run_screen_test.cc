@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/screen_model.h"
 
 namespace hgbell {

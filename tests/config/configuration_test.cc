@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -7,7 +7,7 @@
 
 #include "config/configuration.h"
 #include "config/setup_interview.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"

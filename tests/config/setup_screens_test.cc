@@ -5,7 +5,7 @@
 
 #include "app/program.h"
 #include "config/setup_interview.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "console/plain_console.h"
-#include "files/number_form.h"
-#include "files/run_error.h"
+#include "base/number_form.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "files/number_form.h"
-#include "files/run_error.h"
+#include "base/number_form.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

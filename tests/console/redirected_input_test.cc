@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 namespace {

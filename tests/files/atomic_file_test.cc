@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "files/atomic_file.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

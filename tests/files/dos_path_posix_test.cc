@@ -6,7 +6,7 @@
 #include <string>
 
 #include "files/dos_path.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <optional>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -5,7 +5,7 @@
 
 #include "files/folder_lock.h"
 #include "files/output_file.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

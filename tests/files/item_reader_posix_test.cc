@@ -7,7 +7,7 @@
 
 #include "files/fixed_width.h"
 #include "files/item_reader.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/fixed_width.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "files/item_reader.h"
-#include "files/number_form.h"
+#include "base/number_form.h"
 #include "files/output_file.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/clock.h"
-#include "files/run_error.h"
+#include "base/clock.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/run_screen.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "support/faulty_file_system.h"

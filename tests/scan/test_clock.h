@@ -3,7 +3,7 @@
 #include <ctime>
 #include <vector>
 
-#include "files/clock.h"
+#include "base/clock.h"
 
 namespace hgbell::testing {
 

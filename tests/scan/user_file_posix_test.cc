@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/user_file.h"
 #include "support/temp_dir.h"
 

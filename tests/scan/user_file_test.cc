@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/bus_error_guard.h"
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/user_file.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "files/run_error.h"
+#include "base/run_error.h"
 #include "scan/record_builder.h"
 
 namespace hgbell {

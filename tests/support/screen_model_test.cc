@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "files/number_form.h"
-#include "files/run_error.h"
+#include "base/number_form.h"
+#include "base/run_error.h"
 
 namespace hgbell {
 namespace {

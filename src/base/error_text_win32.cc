@@ -1,7 +1,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/error_text.h"
+#include "base/error_text.h"
 
 namespace hgbell {
 

@@ -1,4 +1,4 @@
-#include "files/clock.h"
+#include "base/clock.h"
 
 namespace hgbell {
 
@@ -8,7 +8,7 @@ std::time_t Clock::now() {
 
 std::tm Clock::local(std::time_t moment) {
   std::tm parts{};
-  localtime_s(&parts, &moment);  // the C runtime's thread-safe form
+  localtime_r(&moment, &parts);
   return parts;
 }
 

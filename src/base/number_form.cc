@@ -1,4 +1,4 @@
-#include "files/number_form.h"
+#include "base/number_form.h"
 
 namespace hgbell {
 

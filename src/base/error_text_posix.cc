@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "files/error_text.h"
+#include "base/error_text.h"
 
 namespace hgbell {
 

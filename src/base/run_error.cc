@@ -1,6 +1,6 @@
-#include "files/run_error.h"
+#include "base/run_error.h"
 
-#include "files/error_text.h"
+#include "base/error_text.h"
 
 namespace hgbell {
 
