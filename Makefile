@@ -8,10 +8,13 @@ FUZZ_BUILD ?= build-fuzz
 # `make fuzz` runs each fuzz target for FUZZ_SECONDS; FUZZ_LIMIT=-runs=N bounds executions instead.
 FUZZ_SECONDS ?= 60
 FUZZ_LIMIT ?= -max_total_time=$(FUZZ_SECONDS)
-# The Windows build: cross-compiled with mingw-w64, tested under wine.
+# The Windows build: cross-compiled with mingw-w64 for 32-bit Windows (XP SP3
+# on), tested under 32-bit wine. build-win holds the program sysops get, made
+# with the win32 thread model; build-win-test the same sources with posix
+# threads, for GoogleTest.
 WIN_BUILD  ?= build-win
-WIN_CMAKE  := cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-              -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/mingw-w64.cmake
+WIN_TEST_BUILD ?= build-win-test
+WIN_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/mingw-w64-i686.cmake
 # `make install` puts bin/hgbell and share/man/man1/hgbell.1 under $(DESTDIR)$(PREFIX).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
@@ -75,21 +78,27 @@ install: all
 package: all
 	bash tools/package-check.sh $(BUILD)
 
-# $(WIN_BUILD)/hgbell.exe, for 64-bit Windows.
+# $(WIN_BUILD)/hgbell.exe, for every Windows from XP SP3 on; then the proof
+# that it imports nothing XP lacks.
 windows:
-	$(WIN_CMAKE)
+	cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF $(WIN_TOOLCHAIN)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hgbell
+	bash tools/check-xp-imports.sh $(WIN_BUILD)/hgbell.exe
 
-# The unit tests and the end-to-end tests that apply to Windows, built with
-# the same toolchain and run under wine with one wine server for the run.
-test-windows: deps-windows
-	$(WIN_CMAKE)
-	bash tools/with-wineserver.sh $(WIN_BUILD)/wine-prefix \
-	  sh -c 'cmake --build $(WIN_BUILD) -j $(JOBS) && cd $(WIN_BUILD) && $(CTEST)'
+# The unit tests and the end-to-end tests that apply to Windows, under wine32
+# with one wine server for the run; the end-to-end tests run the hgbell.exe
+# of `make windows`, and compare the bulletins of today's date with those
+# of the native build (faketime cannot pin wine32's clock).
+test-windows: deps-windows windows all
+	cmake -S . -B $(WIN_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_MINGW_THREADS=posix \
+	  -DHGBELL_E2E_WINDOWS_EXE=$(abspath $(WIN_BUILD))/hgbell.exe \
+	  -DHGBELL_E2E_REFERENCE=$(abspath $(BUILD))/hgbell $(WIN_TOOLCHAIN)
+	bash tools/with-wineserver.sh $(WIN_TEST_BUILD)/wine-prefix \
+	  sh -c 'cmake --build $(WIN_TEST_BUILD) -j $(JOBS) && cd $(WIN_TEST_BUILD) && $(CTEST)'
 
-# $(WIN_BUILD)/hgbell-<version>-windows-x64.zip: hgbell.exe, the manual as text, the README.
-package-windows: windows
-	bash tools/package-windows.sh $(WIN_BUILD)
+# $(WIN_BUILD)/hgbell-<version>-windows-x86.zip: hgbell.exe, the manual as text, the README.
+package-windows: windows all
+	bash tools/package-windows.sh $(WIN_BUILD) $(BUILD)/hgbell
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) build-bench build-fuzz demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-bench build-fuzz demo

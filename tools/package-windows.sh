@@ -4,12 +4,15 @@
 # (HGBELL.TXT) and the README, text files with CR LF line ends. Then checks
 # it as a sysop would meet it: exactly those files, the program the build
 # made, a manual that reads as one; and, where wine is installed, that the
-# unpacked hgbell.exe writes the golden board's bulletins byte for byte.
+# unpacked hgbell.exe writes the same bulletins as the native build given
+# (faketime cannot pin 32-bit wine's clock: both run on the golden board
+# moved to today's date).
 #
-#   tools/package-windows.sh <windows-build-dir>
+#   tools/package-windows.sh <windows-build-dir> [<native hgbell>]
 set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 <windows-build-dir>" >&2; exit 2; }
+[ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: $0 <windows-build-dir> [<native hgbell>]" >&2; exit 2; }
 build=$(realpath "$1")
+reference=${2:+$(realpath "$2")}
 root=$(realpath "$(dirname "$0")/..")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -22,7 +25,7 @@ exe=$build/hgbell.exe
 [ -f "$exe" ] || fail "$exe is not built (make windows)"
 version=$(sed -n 's/^project(hgbell VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
-archive=$build/hgbell-$version-windows-x64.zip
+archive=$build/hgbell-$version-windows-x86.zip
 
 crlf() { sed 's/\r$//; s/$/\r/'; }
 mkdir "$work/HGBELL"
@@ -48,21 +51,27 @@ done
 grep -q $'[^\r]$' "$got/HGBELL.TXT" && fail "HGBELL.TXT has a line without CR LF"
 grep -q '^## On Windows'$'\r' "$got/README.md" || fail "the README has no section On Windows"
 
-# The unpacked program on the golden board, where wine can run it.
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine 2>/dev/null | head -n 1) || true
-if [ -n "$wine" ] && command -v faketime >/dev/null; then
+# The unpacked program on the golden board, moved to today, where wine32
+# can run it: its bulletins against the native build's.
+if [ -x /usr/lib/wine/wine ] && [ -n "$reference" ]; then
   board=$root/tests/e2e/fixtures/board
-  mkdir "$work/board"
-  cp "$board/USERS.DAT" "$work/board/"
-  cp "$board/alias-all.cfg" "$work/board/hgbell.cfg"
-  (cd "$work/board" &&
+  today=$(date +%F)
+  for who in native windows; do
+    mkdir "$work/$who"
+    LC_ALL=C sed "s|03/14/25|$(date +%m/%d/%y)|g" "$board/USERS.DAT" >"$work/$who/USERS.DAT"
+    cp "$board/alias-all.cfg" "$work/$who/hgbell.cfg"
+  done
+  (cd "$work/native" && "$reference" </dev/null >out.txt 2>err.txt) || fail "the native build failed: $(cat "$work/native/err.txt")"
+  (cd "$work/windows" &&
     bash "$root/tools/with-wineserver.sh" "$build/wine-prefix" \
-      timeout 120 faketime '2025-03-14 23:50:00' "$wine" "$got/hgbell.exe" </dev/null >out.txt 2>err.txt) ||
-    fail "hgbell.exe from the zip failed: $(cat "$work/board/err.txt")"
-  cmp -s "$work/board/BULLETIN.BBS" "$board/alias-all.expected.bbs" || fail "the MONO bulletin differs"
-  cmp -s "$work/board/BULLETIN.ANS" "$board/alias-all.expected.ans" || fail "the ANSI bulletin differs"
-  echo "package-windows: the unpacked hgbell.exe wrote the golden board's bulletins under wine"
+      timeout 120 /usr/lib/wine/wine "$got/hgbell.exe" </dev/null >out.txt 2>err.txt) ||
+    fail "hgbell.exe from the zip failed: $(cat "$work/windows/err.txt")"
+  [ "$(date +%F)" = "$today" ] || fail "the date changed during the check: run it again"
+  grep -qx 'Different Callers Today: 12' "$work/windows/out.txt" || fail "not the 12 callers of today: $(cat "$work/windows/out.txt")"
+  cmp -s "$work/windows/BULLETIN.BBS" "$work/native/BULLETIN.BBS" || fail "the MONO bulletin differs from the native build's"
+  cmp -s "$work/windows/BULLETIN.ANS" "$work/native/BULLETIN.ANS" || fail "the ANSI bulletin differs from the native build's"
+  echo "package-windows: the unpacked hgbell.exe wrote the native build's bulletins of today's board under wine32"
 else
-  echo "package-windows: wine or faketime is not installed; the unpacked program was not run"
+  echo "package-windows: wine32 or a native build is missing; the unpacked program was not run"
 fi
 echo "package-windows: ok: $archive ($(stat -c %s "$archive") bytes)"

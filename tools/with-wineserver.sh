@@ -6,10 +6,11 @@
 set -euo pipefail
 prefix=$(realpath -m "$1")
 shift
-wine=$(command -v /usr/lib/wine/wine64 wine64 wine 2>/dev/null | head -n 1) || true
-wineserver=$(command -v /usr/lib/wine/wineserver64 wineserver64 wineserver 2>/dev/null | head -n 1) || true
-[ -n "$wine" ] && [ -n "$wineserver" ] || { echo "wine is not installed (Debian package wine64)" >&2; exit 1; }
-export WINEPREFIX=$prefix WINEDEBUG=-all
+# 32-bit wine, as the program is 32-bit; its prefix is a 32-bit Windows.
+wine=/usr/lib/wine/wine
+wineserver=/usr/lib/wine/wineserver32
+[ -x "$wine" ] && [ -x "$wineserver" ] || { echo "wine32 is not installed (Debian package wine32:i386)" >&2; exit 1; }
+export WINEARCH=win32 WINEPREFIX=$prefix WINEDEBUG=-all
 
 mkdir -p "$prefix"
 # Its own descriptors go nowhere: a server that outlived this script must

@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console/ecma48_screen.h"
 #include "console/terminal_io.h"
+#include "files/windows_lock.h"
+#include "files/windows_newer_calls.h"
 #include "files/windows_support.h"
 
 namespace hgbell::terminal_io {
@@ -97,7 +99,7 @@ class ConsoleSurface : public Ecma48Screen::Surface {
 /// One screen per process: the program draws on it, and the handler of
 /// Ctrl-C (on a thread of its own) puts it back.
 struct Screen {
-  std::mutex lock;
+  windows::Lock lock;
   HANDLE handle = nullptr;
   std::unique_ptr<ConsoleSurface> surface;
   std::unique_ptr<Ecma48Screen> screen;
@@ -198,10 +200,10 @@ struct Keyboard {
   /// Reads console events, waiting at most `timeout`, until some key has
   /// given bytes. False on a timeout or a failure (errno set, or 0).
   bool fill(HANDLE input, DWORD timeout) {
-    const ULONGLONG deadline = ::GetTickCount64() + timeout;
+    const ULONGLONG deadline = windows::tick_count() + timeout;
     while (pending.empty()) {
       if (timeout != INFINITE) {
-        const ULONGLONG now = ::GetTickCount64();
+        const ULONGLONG now = windows::tick_count();
         const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
         const DWORD waited = ::WaitForSingleObject(input, left);
         if (waited == WAIT_TIMEOUT) {
@@ -235,7 +237,7 @@ Keyboard& the_keyboard() {
 
 bool draw(int fd, std::string_view bytes) {
   Screen& screen = the_screen();
-  std::lock_guard<std::mutex> hold(screen.lock);
+  std::lock_guard<windows::Lock> hold(screen.lock);
   HANDLE handle = windows::handle_of(fd);
   if (!screen.screen || screen.handle != handle) {
     screen.handle = handle;

@@ -1,12 +1,11 @@
-#include <mutex>
-
 #include "files/ending_signals.h"
+#include "files/windows_lock.h"
 
 namespace hgbell {
 
 namespace {
-std::recursive_mutex& ending_lock() {
-  static std::recursive_mutex lock;
+windows::Lock& ending_lock() {
+  static windows::Lock lock;
   return lock;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "files/file_system.h"
+#include "files/windows_newer_calls.h"
 #include "files/windows_support.h"
 
 namespace hgbell {
@@ -83,9 +84,8 @@ int describe(HANDLE file, FileInfo* info) {
   info->kind =
       (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileInfo::Kind::kDirectory : FileInfo::Kind::kRegular;
   if (about.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    FILE_ATTRIBUTE_TAG_INFO tag;
-    if (::GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof tag) &&
-        tag.ReparseTag == IO_REPARSE_TAG_SYMLINK) {
+    DWORD tag;
+    if (windows::reparse_tag(file, &tag) && tag == IO_REPARSE_TAG_SYMLINK) {
       info->kind = FileInfo::Kind::kSymbolicLink;  // only when opened without following it
     }
   }
@@ -247,11 +247,10 @@ ssize_t FileSystem::readlink(const std::string& path, std::string* target) {
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return fail_with_last_error();
   std::wstring final(MAX_PATH, L'\0');
-  DWORD length =
-      ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+  DWORD length = windows::final_path_name(file, final.data(), static_cast<DWORD>(final.size()));
   if (length >= final.size()) {
     final.resize(length + 1);
-    length = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    length = windows::final_path_name(file, final.data(), static_cast<DWORD>(final.size()));
   }
   const DWORD error = ::GetLastError();
   ::CloseHandle(file);
@@ -313,7 +312,7 @@ int FileSystem::list_directory(const std::string& path, std::vector<std::string>
   pattern += '*';
   WIN32_FIND_DATAW entry;
   HANDLE search =
-      ::FindFirstFileExW(native(pattern).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+      ::FindFirstFileExW(native(pattern).c_str(), FindExInfoStandard, &entry, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return fail_with_last_error();
   names->clear();
   do {

@@ -90,7 +90,7 @@ done
 # On a terminal: the final screen of a run, and the prompt below it.
 if command -v tmux >/dev/null; then
   new_board alias-all
-  terminal_script run.sh "faketime '$when' $(printf %q "$hgbell")"
+  terminal_script run.sh "$(printf '%q ' "${at_date[@]}" "$hgbell")"
   tmux_start run_mode "$work/board" run.sh
   wait_until "end of the terminal run" test -e status
   [ "$(cat status)" = 0 ] || fail "terminal run: status $(cat status)"

@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "files/atomic_file.h"
 #include "base/run_error.h"
+#include "files/atomic_file.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -88,7 +89,11 @@ TEST(AtomicFileWin32, PathsPastMaxPathAreReplacedToo) {
     if (c == '\\') c = '/';
   }
   write_through(system_file_system(), forward, "second\r\n");
-  EXPECT_EQ(names_in(full), 1u);
+  // Counted through the program's own listing: the 32-bit C++ library
+  // cannot list a \\?\ path.
+  std::vector<std::string> names;
+  ASSERT_EQ(system_file_system().list_directory(relative.substr(0, relative.rfind('\\')), &names), 0);
+  EXPECT_EQ(names.size(), 1u);
   FileInfo info;
   ASSERT_EQ(system_file_system().stat(relative, &info), 0);
   EXPECT_EQ(info.kind, FileInfo::Kind::kRegular);

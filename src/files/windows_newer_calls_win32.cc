@@ -1,0 +1,60 @@
+#include "files/windows_newer_calls.h"
+
+namespace hgbell::windows {
+
+namespace {
+
+/// The function `name` of kernel32.dll, or null where this Windows has none.
+template <typename Function>
+Function* kernel32(const char* name) {
+  // kernel32.dll is in every process and stays loaded: no reference to keep.
+  const HMODULE module = ::GetModuleHandleW(L"kernel32.dll");
+  if (module == nullptr) return nullptr;
+  // The usual cast of a looked-up function to its own type.
+  return reinterpret_cast<Function*>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+ULONGLONG tick_count() {
+  static const auto newer = kernel32<ULONGLONG WINAPI()>("GetTickCount64");
+  if (newer != nullptr) return newer();
+  // XP's counter never fails; its frequency is fixed at boot.
+  static const LONGLONG frequency = [] {
+    LARGE_INTEGER hertz;
+    ::QueryPerformanceFrequency(&hertz);
+    return hertz.QuadPart;
+  }();
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return static_cast<ULONGLONG>(now.QuadPart / frequency * 1000 + now.QuadPart % frequency * 1000 / frequency);
+}
+
+DWORD final_path_name(HANDLE file, wchar_t* path, DWORD size) {
+  static const auto newer = kernel32<DWORD WINAPI(HANDLE, LPWSTR, DWORD, DWORD)>("GetFinalPathNameByHandleW");
+  if (newer == nullptr) {
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return 0;
+  }
+  return newer(file, path, size, 0 /* FILE_NAME_NORMALIZED */);
+}
+
+bool reparse_tag(HANDLE file, DWORD* tag) {
+  // FILE_ATTRIBUTE_TAG_INFO and its class number (FileAttributeTagInfo),
+  // which the headers declare only for Vista on.
+  struct {
+    DWORD attributes;
+    DWORD reparse_tag;
+  } info;
+  constexpr int kAttributeTagInfo = 9;
+  static const auto newer = kernel32<BOOL WINAPI(HANDLE, int, LPVOID, DWORD)>("GetFileInformationByHandleEx");
+  if (newer == nullptr) {
+    ::SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+  }
+  if (!newer(file, kAttributeTagInfo, &info, sizeof info)) return false;
+  *tag = info.reparse_tag;
+  return true;
+}
+
+}  // namespace hgbell::windows
