@@ -100,5 +100,28 @@ test-windows: deps-windows windows all
 package-windows: windows all
 	bash tools/package-windows.sh $(WIN_BUILD) $(BUILD)/hgbell
 
+# Linux on ARM, cross-compiled with Debian's cross compilers; the unit and
+# end-to-end tests run under qemu-user. `make arm64` builds build-arm64/hgbell,
+# `make test-arm64` tests it, `make package-arm64` makes and checks
+# build-arm64/hgbell_<version>_arm64.deb; the same for armhf.
+ARM_TOOLCHAIN_arm64 := aarch64-linux-gnu
+ARM_TOOLCHAIN_armhf := arm-linux-gnueabihf
+ARM_CMAKE = cmake -S . -B build-$* $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/$(ARM_TOOLCHAIN_$*).cmake
+.PHONY: deps-arm arm64 armhf test-arm64 test-armhf package-arm64 package-armhf
+deps-arm:
+	bash tools/install-deps.sh arm
+arm64 armhf: %: deps-arm
+	$(ARM_CMAKE)
+	cmake --build build-$* -j $(JOBS) --target hgbell
+test-arm64 test-armhf: test-%: deps-arm
+	$(ARM_CMAKE)
+	cmake --build build-$* -j $(JOBS)
+	cd build-$* && $(CTEST)
+package-arm64 package-armhf: package-%: deps-arm
+	$(ARM_CMAKE)
+	cmake --build build-$* -j $(JOBS)
+	bash tools/package-check.sh build-$*
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-bench build-fuzz demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-arm64 build-armhf build-bench build-fuzz demo

@@ -34,12 +34,19 @@ it to expand. A ten-question interview, hgbell setup, writes its configuration
 file; a nightly event or a cron job runs the rest.")
 
 find_program(HGBELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(HGBELL_DPKG_SHLIBDEPS)
+# dpkg-shlibdeps knows only the build machine's own libraries.
+if(HGBELL_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   # What a g++ 12 build on Debian 12 links against: the C library alone,
-  # the C++ runtime being linked in.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+  # the C++ runtime being linked in; Debian 12's own for a cross build, whose
+  # static C++ library takes arc4random (2.36). tools/package-check.sh checks
+  # that a cross build's binary asks for no newer one.
+  if(CMAKE_CROSSCOMPILING)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+  endif()
 endif()
 
 # Debian keeps manual pages compressed; `cmake --install` leaves the page as

@@ -188,12 +188,18 @@ static void note_block(const char* how, int fd, size_t size, long long offset) {
   hold(where);
 }
 
+/* With 64-bit offsets on a 32-bit target (_FILE_OFFSET_BITS=64) the
+ * headers give pread, mmap and open the names of their 64 forms, whose own
+ * definitions then catch every call: each plain one is left out, as it
+ * would define that name twice. */
+#ifndef __USE_FILE_OFFSET64
 ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
   NEXT(pread_fn, pread);
   ssize_t got = real_pread(fd, buffer, size, offset);
   if (!held && got > 0 && gated_file(fd)) note_block("pread", fd, (size_t)got, offset);
   return got;
 }
+#endif
 
 ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset) {
   NEXT(pread64_fn, pread64);
@@ -228,12 +234,14 @@ static void after_mapping(void* address, size_t size, int fd, long long offset) 
   }
 }
 
+#ifndef __USE_FILE_OFFSET64
 void* mmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
   NEXT(mmap_fn, mmap);
   void* mapped = real_mmap(address, size, protection, flags, fd, offset);
   after_mapping(mapped, size, fd, offset);
   return mapped;
 }
+#endif
 
 void* mmap64(void* address, size_t size, int protection, int flags, int fd, off64_t offset) {
   NEXT(mmap64_fn, mmap64);
@@ -304,6 +312,7 @@ static void after_open(const char* path, int flags, int fd) {
     va_end(arguments);                                         \
   }
 
+#ifndef __USE_FILE_OFFSET64
 int open(const char* path, int flags, ...) {
   MODE_ARGUMENT(flags, mode);
   NEXT(open_fn, open);
@@ -311,6 +320,7 @@ int open(const char* path, int flags, ...) {
   after_open(path, flags, fd);
   return fd;
 }
+#endif
 
 int open64(const char* path, int flags, ...) {
   MODE_ARGUMENT(flags, mode);

@@ -3,7 +3,8 @@
 # an installer would meet it: the control fields, exactly the two files with
 # their modes, an install and a removal by dpkg in a scratch root, a binary
 # that writes both bulletins there for a small board, and a manual page that
-# man renders. Leaves the package in the build directory.
+# man renders. Leaves the package in the build directory. A cross build's
+# (arm64, armhf) programs run under qemu-user.
 #
 #   tools/package-check.sh <build-dir>
 set -euo pipefail
@@ -22,7 +23,17 @@ done
 [ -x "$build/make_user_file" ] || fail "$build/make_user_file is not built"
 
 version=$(sed -n 's/^project(hgbell VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
-deb="$build/hgbell_${version}_$(dpkg --print-architecture).deb"
+# The target's Debian architecture, and how its programs run here.
+toolchain=$(sed -n 's|^CMAKE_TOOLCHAIN_FILE:[A-Z]*=.*/||p' "$build/CMakeCache.txt")
+case "$toolchain" in
+  aarch64-linux-gnu.cmake) arch=arm64 emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu -U LD_PRELOAD) ;;
+  arm-linux-gnueabihf.cmake) arch=armhf emulator=(qemu-arm -L /usr/arm-linux-gnueabihf -U LD_PRELOAD) ;;
+  "") arch=$(dpkg --print-architecture) emulator=() ;;
+  *) fail "no package check for a build with $toolchain" ;;
+esac
+[ "${#emulator[@]}" -eq 0 ] || command -v "${emulator[0]}" >/dev/null || fail "${emulator[0]} is not installed"
+target() { "${emulator[@]}" "$@"; }
+deb="$build/hgbell_${version}_$arch.deb"
 rm -f "$deb"
 (cd "$build" && cpack -G DEB) >"$work/cpack.log" 2>&1 || fail "cpack failed:"$'\n'"$(cat "$work/cpack.log")"
 [ -f "$deb" ] || fail "cpack made no $(basename "$deb"):"$'\n'"$(cat "$work/cpack.log")"
@@ -35,6 +46,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>@]+@[^\>]+\>$ ]] || fail "Maintainer is not 'name <address>': $(field Maintainer)"
 [[ "$(field Depends)" == *libc6* ]] || fail "Depends lacks libc6: $(field Depends)"
 [ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 
 # Exactly the two files, owned by root, with an installed program's modes.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort >"$work/contents.txt"
@@ -44,6 +56,14 @@ expected=$(LC_ALL=C sort <<<"$expected")
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
 
 dpkg-deb -x "$deb" "$work/root"
+# A cross build's Depends is written, not found by dpkg-shlibdeps: the
+# newest C library version the binary asks for must not pass it.
+if [ "${#emulator[@]}" -gt 0 ]; then
+  wanted=$(objdump -T "$work/root/usr/bin/hgbell" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n1)
+  promised=$(field Depends | sed -n 's/.*libc6 (>= \([0-9.]*\)).*/\1/p')
+  [ -n "$promised" ] && [ "$(printf '%s\n' "$wanted" "$promised" | sort -V | tail -n1)" = "$promised" ] ||
+    fail "the binary needs glibc $wanted, the package promises: $(field Depends)"
+fi
 gzip -t "$work/root/usr/share/man/man1/hgbell.1.gz" || fail "hgbell.1.gz is not a gzip file"
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/hgbell.1.gz") "$root/docs/hgbell.1" ||
   fail "the packaged manual page is not docs/hgbell.1"
@@ -57,7 +77,7 @@ if [ "$(id -u)" -eq 0 ]; then
   scratch="$work/scratch"
   mkdir -p "$scratch/var/lib/dpkg/info" "$scratch/var/lib/dpkg/updates"
   touch "$scratch/var/lib/dpkg/status" "$scratch/var/lib/dpkg/available"
-  dpkg_scratch() { dpkg --root="$scratch" --log=/dev/null --force-depends "$@"; }
+  dpkg_scratch() { dpkg --root="$scratch" --log=/dev/null --force-depends --force-architecture "$@"; }
   dpkg_scratch -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i failed:"$'\n'"$(cat "$work/dpkg.log")"
   [ "$(dpkg --root="$scratch" -s hgbell | sed -n 's/^Status: //p')" = "install ok installed" ] ||
     fail "dpkg does not list hgbell as installed"
@@ -75,7 +95,7 @@ fi
 # Plain mode, since the output is a file.
 board="$work/board"
 mkdir -p "$board/bbs" "$board/display"
-"$build/make_user_file" --records 30 --today-share 0.25 --date 11/14/26 --seed 7 --sysop "Sys Op" \
+target "$build/make_user_file" --records 30 --today-share 0.25 --date 11/14/26 --seed 7 --sysop "Sys Op" \
   --output "$board/bbs/USERS.DAT" >"$work/generator.log" 2>&1 ||
   fail "make_user_file failed: $(cat "$work/generator.log")"
 callers=$(sed -n 's/.* \([0-9]*\) calling on 11\/14\/26.*/\1/p' "$work/generator.log")
@@ -95,7 +115,7 @@ cfg_line() { printf '"%s"\r\n' "$1"; }
 } >"$board/hgbell.cfg"
 set +e
 (cd "$board" && TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0 timeout 20 \
-   faketime -f '@2026-11-14 18:00:00' "$installed/usr/bin/hgbell" >"$work/out.txt" 2>"$work/err.txt" </dev/null)
+   faketime -f '@2026-11-14 18:00:00' "${emulator[@]}" "$installed/usr/bin/hgbell" >"$work/out.txt" 2>"$work/err.txt" </dev/null)
 status=$?
 set -e
 [ "$status" -eq 0 ] || fail "the installed binary exited $status:"$'\n'"$(cat "$work/out.txt" "$work/err.txt")"

@@ -6,6 +6,7 @@ source "$(dirname "$0")/support/e2e.bash"
 root=$(realpath "$tests_dir/..")
 build=$bin
 require cmake cmake
+native_only "the installed program run as it is (the package check runs it under qemu)"
 
 [ -f "$build/CMakeCache.txt" ] || fail "no CMake build tree at $build (the binary's own directory)"
 

@@ -6,6 +6,7 @@
 # status that says which: 0 for the new, 1 for the old.
 source "$(dirname "$0")/support/e2e.bash"
 require strace strace
+native_only "strace of the program's own system calls (it would see qemu's)"
 require faketime faketime
 fixtures=$tests_dir/e2e/fixtures/board
 when='2025-03-14 23:50:00'

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,9 @@ bool ended_by_the_fault(int status) {
 }
 
 TEST(BusErrorGuardDeathTest, AFaultOutsideTheGuardedRangeStillEndsTheProcess) {
+  if (std::getenv("HGBELL_TEST_EMULATOR") != nullptr) {
+    GTEST_SKIP() << "the test program cannot run itself again under " << std::getenv("HGBELL_TEST_EMULATOR");
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

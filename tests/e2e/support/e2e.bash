@@ -49,6 +49,11 @@ skip() {
   echo "SKIPPED: $*"
   exit 77
 }
+# native_only WHAT: skips the script under an emulator (qemu-user, for a
+# cross build), which cannot give WHAT.
+native_only() {
+  [ -z "${HGBELL_E2E_EMULATOR:-}" ] || skip "$1 cannot be had under ${HGBELL_E2E_EMULATOR%% *}"
+}
 # require TOOL [PACKAGE]: skips the script when TOOL is not installed.
 require() {
   command -v "$1" >/dev/null || skip "$1 is not installed${2:+ (Debian package $2)}"
@@ -287,6 +292,7 @@ expect_cursor() { wait_until "the cursor at row,column $1,$2 (0-based)" cursor_a
 # marker for its hold.
 gate_count=0
 gate() {
+  native_only "a library preloaded into the target's program (the gate)"
   [ -f "$gate_lib" ] || fail "no gate at $gate_lib (it is built with the tests)"
   gate_count=$((gate_count + 1))
   mkdir -p "$work/.gate"
