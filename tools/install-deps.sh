@@ -23,7 +23,7 @@ case "${1:-}" in
   # Linux on ARM: the cross compilers, and qemu-user to run what they build.
   arm)
     wanted=("${build[@]}" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user tmux faketime dpkg-dev file
-            mandoc lintian) ;;
+            mandoc) ;;
   *)
     echo "usage: bash tools/install-deps.sh build|test|windows|arm" >&2
     exit 2 ;;
