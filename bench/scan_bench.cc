@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "app/run_screen.h"
+#include "base/clock.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
 #include "config/configuration.h"
-#include "base/clock.h"
 #include "files/file_system.h"
 #include "scan/callers_scan.h"
 #include "scan/work_files.h"

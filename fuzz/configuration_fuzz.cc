@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
-#include "base/run_error.h"
 #include "memory_file_system.h"
 
 namespace {

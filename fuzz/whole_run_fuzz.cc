@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "config/configuration.h"
 #include "base/clock.h"
-#include "files/file_system.h"
 #include "base/run_error.h"
+#include "config/configuration.h"
+#include "files/file_system.h"
 #include "scan/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <random>
 
+#include "base/run_error.h"
 #include "files/ending_signals.h"
 #include "files/pending_files.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files/dos_path.h"
 #include "base/run_error.h"
+#include "files/dos_path.h"
 
 namespace hgbell {
 

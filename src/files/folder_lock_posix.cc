@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "files/folder_lock.h"
 #include "base/run_error.h"
+#include "files/folder_lock.h"
 
 namespace hgbell {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "files/atomic_file.h"
 #include "base/run_error.h"
+#include "files/atomic_file.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

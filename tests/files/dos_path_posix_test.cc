@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "files/dos_path.h"
 #include "base/run_error.h"
+#include "files/dos_path.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <optional>
 
+#include "base/run_error.h"
 #include "files/folder_lock.h"
 #include "files/output_file.h"
-#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

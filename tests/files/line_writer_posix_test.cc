@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/number_form.h"
+#include "base/run_error.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
-#include "base/number_form.h"
 #include "files/output_file.h"
-#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

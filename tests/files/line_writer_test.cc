@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "files/item_reader.h"
 #include "base/number_form.h"
-#include "files/output_file.h"
 #include "base/run_error.h"
+#include "files/item_reader.h"
+#include "files/output_file.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/bus_error_guard.h"
 #include "base/run_error.h"
+#include "files/bus_error_guard.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
