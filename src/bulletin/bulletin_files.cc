@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <string>
 
+#include "base/run_error.h"
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
 #include "files/ending_signals.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 
