@@ -18,6 +18,7 @@ struct BulletinShape {
   int rows = 0;                        // caller rows written
   std::int64_t count = -1;             // the different-callers count on the counters line
   std::vector<std::string> row_texts;  // each row as the ordered listing held it
+  std::vector<int> row_numbers;        // ANSI: the place (1 to 50) of each row below the heading
   bool ok() const { return problem.empty(); }
 };
 
