@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -49,22 +50,14 @@ TEST(Configuration, ReadsTheTenLinesItemByItem) {
 TEST(Configuration, NineItemsIsInputPastEnd) {
   testing::TempDir dir;
   dir.write_file("hgbell.cfg", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
-  try {
-    read_configuration(system_file_system());
-    FAIL();
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot read hgbell.cfg: input past end of file");
-  }
+  const RunError error = testing::run_error_of([&] { read_configuration(system_file_system()); });
+  EXPECT_STREQ(error.what(), "cannot read hgbell.cfg: input past end of file");
 }
 
 TEST(Configuration, MissingFileIsAnError) {
   testing::TempDir dir;
-  try {
-    read_configuration(system_file_system());
-    FAIL();
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot open hgbell.cfg: No such file or directory");
-  }
+  const RunError error = testing::run_error_of([&] { read_configuration(system_file_system()); });
+  EXPECT_STREQ(error.what(), "cannot open hgbell.cfg: No such file or directory");
 }
 
 TEST(Configuration, TheTwoChoicesAreReadOnceIntoWhatTheyMean) {
