@@ -22,6 +22,9 @@ struct BulletinShape {
   bool ok() const { return problem.empty(); }
 };
 
+/// The one place the tests know the bulletin layout line by line: the
+/// writers' tests on made-up listings, the fuzzer and check_bulletins all
+/// judge a bulletin here (the golden files pin the exact bytes of two runs).
 /// Takes a bulletin apart line by line, checking every fixed text, the
 /// title (the board name with any CR or LF as a blank), the row test, the
 /// row positions and colours (ANSI), the counters line, the last line and
