@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "base/run_error.h"
 #include "config/setup_interview.h"
+#include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 
@@ -196,12 +197,8 @@ TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
   ScreenModel screen;
   screen.set_can_retype(false);
   screen.script_input(answers_then(4, {"a\"b", "answer 5", "6", "7", "8", "9", "10"}));
-  try {
-    run_setup_interview(screen, system_file_system());
-    FAIL() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot store answer 5 in hgbell.cfg: it holds a double quote");
-  }
+  const RunError error = testing::run_error_of([&] { run_setup_interview(screen, system_file_system()); });
+  EXPECT_STREQ(error.what(), "cannot store answer 5 in hgbell.cfg: it holds a double quote");
   EXPECT_EQ(dir.read_file("hgbell.cfg"), "\"old\"\r\n");
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/run_error.h"
 #include "files/bus_error_guard.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -161,12 +162,8 @@ TEST(UserFile, IsOpenedReadOnlyAndAMissingOneIsNotCreated) {
   TempDir dir;
   ASSERT_TRUE(std::filesystem::create_directory("MWORK"));
   WatchingFileSystem files;
-  try {
-    UserFile file(files, "MWORK/USERS.DAT");
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot open MWORK/USERS.DAT: No such file or directory");
-  }
+  const RunError error = testing::run_error_of([&] { UserFile file(files, "MWORK/USERS.DAT"); });
+  EXPECT_STREQ(error.what(), "cannot open MWORK/USERS.DAT: No such file or directory");
   EXPECT_FALSE(dir.exists("MWORK/USERS.DAT"));
   dir.write_file("MWORK/USERS.DAT", std::string(256, '\0'));
   UserFile file(files, "MWORK/USERS.DAT");
@@ -186,12 +183,8 @@ TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
       {"ADIR", "cannot open ADIR"},
   };
   for (const Case& c : cases) {
-    try {
-      UserFile file(system_file_system(), c.path);
-      ADD_FAILURE() << "no error for \"" << c.path << '"';
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), c.what_failed) << c.path;
-    }
+    const RunError error = testing::run_error_of([&] { UserFile file(system_file_system(), c.path); });
+    EXPECT_EQ(error.what_failed(), c.what_failed) << c.path;
   }
   EXPECT_FALSE(dir.exists("NODIR"));
 }

@@ -160,6 +160,7 @@ BulletinShape inspect_bulletin(std::string_view bytes, BulletinKind kind, std::s
         return fail("row " + std::to_string(k) + " colour differs");
       }
       text = line.substr(h + 2 + colour.size());
+      shape.row_numbers.push_back(k);
     }
     if (!is_listed(text)) return fail("a row that is not to be listed was written");
     shape.row_texts.push_back(std::move(text));
