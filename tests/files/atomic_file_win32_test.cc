@@ -95,7 +95,7 @@ TEST(AtomicFileWin32, PathsPastMaxPathAreReplacedToo) {
   ASSERT_EQ(system_file_system().list_directory(relative.substr(0, relative.rfind('\\')), &names), 0);
   EXPECT_EQ(names.size(), 1u);
   FileInfo info;
-  ASSERT_EQ(system_file_system().stat(relative, &info), 0);
+  ASSERT_TRUE(system_file_system().look(relative, &info));
   EXPECT_EQ(info.kind, FileInfo::Kind::kRegular);
   EXPECT_EQ(info.size, 8);
 }
