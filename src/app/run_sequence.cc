@@ -1,5 +1,8 @@
 #include "app/run_sequence.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/preflight.h"
 #include "app/run_screen.h"
 #include "bulletin/bulletin_files.h"
@@ -47,6 +50,12 @@ void run_mode(RunContext& context) {
   // the new pair is in place nothing is left that could still fail the run.
   work_files::delete_all(context.files);
   bulletins.commit();
+
+  // A log's last line says the run did its work, as plainly as a failure.
+  const auto callers =
+      std::count_if(listing.begin(), listing.end(), [](const std::string& row) { return !row.empty(); });
+  context.console.write_log_line("hgbell: wrote " + config.mono_path + " and " + config.ansi_path + ", " +
+                                 std::to_string(callers) + (callers == 1 ? " caller" : " callers"));
 }
 
 }  // namespace hgbell

@@ -9,6 +9,12 @@ namespace hgbell {
 
 class RunError;
 
+/// What read_line throws for a typed character that code page 437 lacks,
+/// and so no answer can hold; the question may be asked again.
+struct UnstorableCharacter {
+  char32_t character;
+};
+
 /// The 80 x 25 text screen every mode draws on. Callers always set the colour
 /// and move the cursor before they write; every write is a whole line.
 /// Colours are the PC text palette: foreground 0-15, 16-31 for the same
@@ -35,16 +41,19 @@ class Console {
   virtual void write_screen_note(int row, int column, int foreground, std::string_view text) {
     write_line_at(row, column, foreground, text);
   }
-  /// A warning, at its place on a screen; a plain console writes it to
-  /// standard error instead, apart from the log on standard output.
-  virtual void write_warning(int row, int column, int foreground, std::string_view text) {
-    write_line_at(row, column, foreground, text);
-  }
+  /// A warning, at its place on a screen, broken at blanks into rows (the
+  /// later ones indented) as far as the screen goes; a plain console writes
+  /// it to standard error as one line instead, apart from the log on
+  /// standard output. Returns the rows it took.
+  virtual int write_warning(int row, int column, int foreground, std::string_view text);
   /// The first line of a log, which a plain console writes and a screen has
   /// no place for.
   virtual void write_log_header(std::string_view) {}
-  /// Reads one typed line (at most 255 characters, tabs expanded). Throws
-  /// BreakRequest on Ctrl-C and RunError when the input has ended.
+  /// Another line only a log has: the last of a run that did its work.
+  virtual void write_log_line(std::string_view) {}
+  /// Reads one typed line (at most 255 characters, tabs expanded), in code
+  /// page 437. Throws BreakRequest on Ctrl-C, RunError when the input has
+  /// ended and UnstorableCharacter for a character the code page lacks.
   virtual std::string read_line() = 0;
   /// Whether an answer that cannot be taken may be asked for again: true for
   /// a keyboard, false when the lines come from a file or a pipe.
