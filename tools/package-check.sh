@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it as
-# an installer would meet it: the control fields, exactly the two files with
-# their modes, an install and a removal by dpkg in a scratch root, a binary
-# that writes both bulletins there for a small board, and a manual page that
-# man renders. Leaves the package in the build directory.
+# an installer would meet it: the control fields, exactly the four files with
+# their modes (the program, its manual page, the copyright file and the
+# changelog), lintian where it is installed, an install and a removal by
+# dpkg in a scratch root, a binary that writes both bulletins there for a
+# small board, and a manual page that man renders. Leaves the package in the
+# build directory.
 #
 #   tools/package-check.sh <build-dir>
 set -euo pipefail
@@ -36,14 +38,30 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Depends)" == *libc6* ]] || fail "Depends lacks libc6: $(field Depends)"
 [ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
 
-# Exactly the two files, owned by root, with an installed program's modes.
+# Exactly the four files, owned by root, with an installed program's modes.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort >"$work/contents.txt"
 expected=$'-rw-r--r-- root/root ./usr/share/man/man1/hgbell.1.gz\n-rwxr-xr-x root/root ./usr/bin/hgbell'
+expected+=$'\n-rw-r--r-- root/root ./usr/share/doc/hgbell/copyright\n-rw-r--r-- root/root ./usr/share/doc/hgbell/changelog.gz'
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$(cat "$work/contents.txt")" = "$expected" ] ||
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
 
 dpkg-deb -x "$deb" "$work/root"
+doc=$work/root/usr/share/doc/hgbell
+# The changelog's latest entry is this version's: a new version needs its entry.
+top=$(gzip -dc "$doc/changelog.gz" | head -n1)
+[ "$top" = "hgbell ($version) unstable; urgency=medium" ] || fail "the changelog's latest entry is not $version: $top"
+cmp -s "$doc/copyright" "$root/packaging/debian/copyright" || fail "the packaged copyright is not packaging/debian/copyright"
+
+# lintian, where it is installed: no error and no warning (an accepted one is
+# overridden, with its reason, in the package).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian:"$'\n'"$(grep -v '^running with root privileges' "$work/lintian.log")"
+  lintian_kind="lintian clean"
+else
+  lintian_kind="no lintian here"
+fi
 gzip -t "$work/root/usr/share/man/man1/hgbell.1.gz" || fail "hgbell.1.gz is not a gzip file"
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/hgbell.1.gz") "$root/docs/hgbell.1" ||
   fail "the packaged manual page is not docs/hgbell.1"
@@ -61,8 +79,9 @@ if [ "$(id -u)" -eq 0 ]; then
   dpkg_scratch -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i failed:"$'\n'"$(cat "$work/dpkg.log")"
   [ "$(dpkg --root="$scratch" -s hgbell | sed -n 's/^Status: //p')" = "install ok installed" ] ||
     fail "dpkg does not list hgbell as installed"
-  [ "$(dpkg --root="$scratch" -L hgbell | grep -E '/(hgbell|hgbell\.1\.gz)$' | LC_ALL=C sort)" = \
-    $'/usr/bin/hgbell\n/usr/share/man/man1/hgbell.1.gz' ] || fail "dpkg -L: $(dpkg --root="$scratch" -L hgbell)"
+  listed=$(dpkg --root="$scratch" -L hgbell | while read -r f; do [ ! -f "$scratch$f" ] || echo "$f"; done | LC_ALL=C sort)
+  [ "$listed" = $'/usr/bin/hgbell\n/usr/share/doc/hgbell/changelog.gz\n/usr/share/doc/hgbell/copyright\n/usr/share/man/man1/hgbell.1.gz' ] ||
+    fail "dpkg -L: $(dpkg --root="$scratch" -L hgbell)"
   cmp -s "$scratch/usr/bin/hgbell" "$work/root/usr/bin/hgbell" || fail "dpkg installed another binary"
   installed="$scratch"
   install_kind="dpkg --root"
@@ -118,7 +137,8 @@ leftover=$(cd "$board" && ls hgbw*.dat 2>/dev/null || true)
 
 if [ "$installed" = "$work/scratch" ]; then
   dpkg_scratch -r hgbell >"$work/dpkg.log" 2>&1 || fail "dpkg -r failed:"$'\n'"$(cat "$work/dpkg.log")"
-  [ ! -e "$scratch/usr/bin/hgbell" ] && [ ! -e "$scratch/usr/share/man/man1/hgbell.1.gz" ] ||
+  [ ! -e "$scratch/usr/bin/hgbell" ] && [ ! -e "$scratch/usr/share/man/man1/hgbell.1.gz" ] &&
+    [ ! -e "$scratch/usr/share/doc/hgbell" ] ||
     fail "dpkg -r left the files in place"
 fi
 
@@ -133,4 +153,4 @@ if command -v mandoc >/dev/null; then
   [ -z "$out" ] || fail "mandoc -T lint:"$'\n'"$out"
 fi
 
-echo "package-check: ok $(basename "$deb") ($(field Depends)); installed by $install_kind; $callers callers listed"
+echo "package-check: ok $(basename "$deb") ($(field Depends)); $lintian_kind; installed by $install_kind; $callers callers listed"
