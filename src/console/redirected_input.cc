@@ -28,13 +28,13 @@ int RedirectedInput::next_byte() {
 
 std::string RedirectedInput::as_code_page(std::string raw, bool cut) const {
   if (form_ != TextForm::kUtf8) return raw;
-  // A line cut short may end inside a character; up to three bytes of it.
-  for (int tries = cut ? 4 : 1; tries > 0 && !raw.empty(); --tries) {
-    if (const std::optional<cp437::FromUtf8> text = cp437::from_utf8(raw)) {
+  // A line cut short may end inside a character: up to three bytes of it.
+  for (std::size_t dropped = 0; dropped <= (cut ? 3u : 0u) && dropped < raw.size(); ++dropped) {
+    if (const std::optional<cp437::FromUtf8> text =
+            cp437::from_utf8(std::string_view(raw).substr(0, raw.size() - dropped))) {
       if (text->missing) throw UnstorableCharacter{*text->missing};
       return text->bytes;
     }
-    raw.pop_back();
   }
   return raw;  // not UTF-8: taken as code page 437 already
 }

@@ -36,6 +36,9 @@ class ScreenModel : public Console {
   /// Ctrl-C. When the script runs out, read_line fails as at end of input.
   void script_input(std::vector<std::string> lines);
   static inline const std::string kBreak = "\x03";
+  /// An entry of kEuro acts as typing the euro sign, which code page 437
+  /// lacks.
+  static inline const std::string kEuro = "\x04";
   /// Makes the scripted lines act as redirected input (true: a keyboard).
   void set_can_retype(bool can) { can_retype_ = can; }
 
