@@ -36,6 +36,9 @@ display=$work/srv/bbs/tribbs/Display
 [ "$(ls "$display" | tr '\n' ' ')" = "Bullet8.bbs bullet8.ANS " ] || fail "DOS paths: the folder holds $(ls -A "$display")"
 cmp -s "$display/Bullet8.bbs" "$fixtures/alias-all.expected.bbs" || fail "DOS paths: MONO bulletin differs"
 cmp -s "$display/bullet8.ANS" "$fixtures/alias-all.expected.ans" || fail "DOS paths: ANSI bulletin differs"
+# The log names the files of this machine that were written.
+[ "$(tail -n1 "$out_file")" = "hgbell: wrote $display/Bullet8.bbs and $display/bullet8.ANS, 12 callers" ] ||
+  fail "DOS paths: last line: $(tail -n1 "$out_file")"
 cmp -s "$work/srv/bbs/tribbs/MWork/users.dat" "$fixtures/USERS.DAT" || fail "DOS paths: the user file changed"
 no_work_files "DOS paths"
 no_temporary_files "$work"
