@@ -196,6 +196,13 @@ expect_row 12 "                        A HGBELL.CFG file has been created."
 printf '"a"\r\n"b"\r\n"c"\r\n"d"\r\n"e"\r\n"f"\r\n"g"\r\n"h"\r\n"R"\r\n"N"\r\n' >"$work/four.expected"
 cmp "$four/hgbell.cfg" "$work/four.expected" || fail "redirected answers: $(od -c "$four/hgbell.cfg")"
 
+# The rest is the POSIX build's: on Windows the console itself gives the
+# keys in code page 437, whatever the locale.
+if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
+  echo "PASS"
+  exit 0
+fi
+
 # --- A UTF-8 terminal: what is typed is stored in code page 437. Backspace
 # after é takes the whole character; € is refused and the question asked
 # again; the warnings show the answers back in UTF-8.
