@@ -4,8 +4,8 @@
 
 #include "app/mode_choice.h"
 #include "app/program.h"
-#include "console/stream_io.h"
 #include "base/product.h"
+#include "console/stream_io.h"
 
 namespace hgbell {
 
@@ -33,10 +33,6 @@ constexpr std::string_view kUsage =
     "See hgbell(1).\n";
 
 }  // namespace
-
-std::string_view usage_text() {
-  return kUsage;
-}
 
 std::optional<int> answer_option(std::string_view tail, int out_fd, int error_fd) {
   switch (choose_mode(tail)) {
