@@ -5,11 +5,13 @@
 #include "app/mode_choice.h"
 #include "app/program.h"
 #include "app/usage.h"
+#include "app/watch.h"
+#include "app/watch_signals.h"
+#include "base/clock.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
-#include "base/clock.h"
 #include "files/file_system.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +19,14 @@ int main(int argc, char** argv) {
   const std::string tail = command_tail(argc, argv);
   // --help, --version and unknown options touch neither screen nor file.
   if (const std::optional<int> status = answer_option(tail, kStandardOutput, kStandardError)) return *status;
+  if (choose_mode(tail) == Mode::kWatch) {
+    // Held before anything else: from here on they end the watch between
+    // runs. Plain lines, on a terminal too.
+    watch_signals::hold();
+    terminal_session::start(kStandardInput, kStandardOutput, false);
+    WatchConsole console(kStandardOutput, kStandardError);
+    return run_watch(console, system_file_system(), system_clock(), WatchSeams::real());
+  }
   // Decided once: a terminal gets the full screen, anything else plain lines.
   const bool screen = is_terminal(kStandardOutput);
   // Before anything is drawn or written: whatever signal ends the program

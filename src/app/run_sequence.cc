@@ -20,7 +20,7 @@ namespace hgbell {
 // contract between the steps and what a sysop finds left over after a
 // failed run, so the listing is read back from hgbwout.dat rather than
 // passed on in memory.
-void run_mode(RunContext& context) {
+RunSummary run_mode(RunContext& context) {
   context.console.write_log_header(run_header(context.clock.local(context.clock.now())));
   RunScreen screen(context.console);
   screen.show_banner();
@@ -47,6 +47,7 @@ void run_mode(RunContext& context) {
   // the new pair is in place nothing is left that could still fail the run.
   work_files::delete_all(context.files);
   bulletins.commit();
+  return {config.mono_path, config.ansi_path, scan.different_callers};
 }
 
 }  // namespace hgbell
