@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it as
-# an installer would meet it: the control fields, exactly the two files with
+# an installer would meet it: the control fields, exactly the three files with
 # their modes, an install and a removal by dpkg in a scratch root, a binary
 # that writes both bulletins there for a small board, and a manual page that
 # man renders. Leaves the package in the build directory.
@@ -36,9 +36,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Depends)" == *libc6* ]] || fail "Depends lacks libc6: $(field Depends)"
 [ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
 
-# Exactly the two files, owned by root, with an installed program's modes.
+# Exactly the three files, owned by root, with an installed program's modes.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort >"$work/contents.txt"
 expected=$'-rw-r--r-- root/root ./usr/share/man/man1/hgbell.1.gz\n-rwxr-xr-x root/root ./usr/bin/hgbell'
+expected+=$'\n-rw-r--r-- root/root ./usr/lib/systemd/system/hgbell@.service'
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$(cat "$work/contents.txt")" = "$expected" ] ||
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
@@ -47,6 +48,8 @@ dpkg-deb -x "$deb" "$work/root"
 gzip -t "$work/root/usr/share/man/man1/hgbell.1.gz" || fail "hgbell.1.gz is not a gzip file"
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/hgbell.1.gz") "$root/docs/hgbell.1" ||
   fail "the packaged manual page is not docs/hgbell.1"
+grep -qx 'ExecStart=/usr/bin/hgbell --watch' "$work/root/usr/lib/systemd/system/hgbell@.service" ||
+  fail "the packaged unit does not start /usr/bin/hgbell --watch"
 
 # dpkg installs the package into a scratch root of its own (an empty
 # database; the libraries it depends on are the host's, so dependencies are
