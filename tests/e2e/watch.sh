@@ -8,17 +8,28 @@
 # midnight. SIGTERM and SIGHUP end a watch with status 0, Ctrl-C (SIGINT)
 # with 130, each within about a second and with no work or temporary file
 # left; and a SIGTERM that comes during a run lets the run finish first.
+# Under wine: the day on the machine's clock, ended by Ctrl-C (SIGINT), as
+# wine has no other signal that a Windows program could take.
 source "$(dirname "$0")/support/e2e.bash"
 windows() { [ "${HGBELL_E2E_TARGET:-}" = windows ]; }
+# Under wine the clock is the machine's own: faketime reaches the program
+# but not the wine server, which then times its waits by another clock.
+if windows; then
+  day=$(date +%m/%d/%y)
+  noon=
+else
+  day=03/14/25
+  noon='2025-03-14 12:00:00'
+fi
 # How long a change may take to reach the bulletins before it counts as
 # lost: the watch needs about two looks; this is only a guard.
 settle_limit=${HGBELL_E2E_SETTLE:-8}
 
 # board DIR [DATE]: a board of 300 users, 30 of them calling on DATE
-# (03/14/25), entered.
+# ($day), entered.
 board() {
   mkdir -p "$work/$1" && cd "$work/$1" || exit 1
-  "$make_user_file" --records 300 --today-share 0.1 --date "${2:-03/14/25}" --seed 5 --output USERS.DAT >/dev/null 2>&1 ||
+  "$make_user_file" --records 300 --today-share 0.1 --date "${2:-$day}" --seed 5 --output USERS.DAT >/dev/null 2>&1 ||
     fail "make_user_file"
   write_config "Watch BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
 }
@@ -80,13 +91,13 @@ stop_watch() {
 
 # --- Changes through a day.
 board day
-start_watch '2025-03-14 12:00:00'
+start_watch "$noon"
 expect_pair "first pair" "rows 30 count 30"
-grep -q '^hgbell 2.3, run of 2025-03-14 12:00:0[0-9]$' watch.out || fail "no dated header: $(cat watch.out)"
+grep -q '^hgbell 2.3, run of [0-9-]* [0-9:]*$' watch.out || fail "no dated header: $(cat watch.out)"
 grep -qx 'wrote RECENT.BBS and RECENT.ANS: 30 callers today' watch.out || fail "no outcome line: $(cat watch.out)"
-add_callers 1 03/14/25
+add_callers 1 "$day"
 expect_pair "a caller of today added" "rows 31 count 31"
-add_callers 1 03/13/25
+add_callers 1 01/01/20
 sleep 3
 pair_is "rows 31 count 31" || fail "a caller of yesterday was listed: $(pair)"
 sed -i 's/^"Watch BBS"/"Watchful Board"/' hgbell.cfg
@@ -102,7 +113,7 @@ wait_until "the cause of the broken hgbell.cfg" grep -qx 'hgbell: cannot read hg
 unchanged RECENT.BBS RECENT.ANS
 alive "$watch_pid" || fail "the watch ended on a broken hgbell.cfg"
 no_work_files "broken hgbell.cfg"
-add_callers 2 03/14/25
+add_callers 2 "$day"
 sleep 2
 unchanged RECENT.BBS RECENT.ANS
 cp hgbell.cfg.kept hgbell.cfg
@@ -114,20 +125,30 @@ headers=$(grep -c '^hgbell 2.3, run of ' watch.out)
 [ "$headers" = $(($(grep -c '^wrote ' watch.out) + 1)) ] || fail "headers and outcomes: $(cat watch.out)"
 [ $((2 * headers - 1)) = "$(grep -c . watch.out)" ] || fail "other lines on standard output: $(cat watch.out)"
 [ "$(grep -c . watch.err)" = 1 ] || fail "standard error: $(cat watch.err)"
-stop_watch TERM 0
+# Wine ends a program on SIGTERM as a kill would; its SIGINT is Ctrl-C.
+if windows; then
+  stop_watch INT 130
+else
+  stop_watch TERM 0
+fi
 
 # --- Midnight: the new day starts with its own callers.
-board midnight
-add_callers 4 03/15/25
-start_watch '2025-03-14 23:59:57'
-expect_pair "the pair before midnight" "rows 30 count 30"
-expect_pair "the pair after midnight" "rows 4 count 4"
-grep -q '^hgbell 2.3, run of 2025-03-15 00:00:0[0-9]$' watch.out || fail "no run after midnight: $(cat watch.out)"
-stop_watch HUP 0
+if windows; then
+  note "midnight: not under wine (no faketime for its server)"
+else
+  board midnight
+  add_callers 4 03/15/25
+  start_watch '2025-03-14 23:59:57'
+  expect_pair "the pair before midnight" "rows 30 count 30"
+  expect_pair "the pair after midnight" "rows 4 count 4"
+  grep -q '^hgbell 2.3, run of 2025-03-15 00:00:0[0-9]$' watch.out || fail "no run after midnight: $(cat watch.out)"
+  stop_watch HUP 0
+fi
 
 # --- Ctrl-C.
+windows && { echo PASS; exit 0; }
 board interrupted
-start_watch '2025-03-14 12:00:00'
+start_watch "$noon"
 expect_pair "first pair" "rows 30 count 30"
 stop_watch INT 130
 
