@@ -125,6 +125,11 @@ headers=$(grep -c '^hgbell 2.3, run of ' watch.out)
 [ "$headers" = $(($(grep -c '^wrote ' watch.out) + 1)) ] || fail "headers and outcomes: $(cat watch.out)"
 [ $((2 * headers - 1)) = "$(grep -c . watch.out)" ] || fail "other lines on standard output: $(cat watch.out)"
 [ "$(grep -c . watch.err)" = 1 ] || fail "standard error: $(cat watch.err)"
+# The watch holds the folder's lock only while it runs: a run by hand
+# between its runs does not wait for it.
+run_hgbell 30
+[ "$status" -eq 0 ] || fail "a run by hand beside the watch: status $status: $(cat "$err_file")"
+! grep -q 'Waiting for the other run' "$out_file" || fail "a run by hand waited for the idle watch"
 # Wine ends a program on SIGTERM as a kill would; its SIGINT is Ctrl-C.
 if windows; then
   stop_watch INT 130
