@@ -30,13 +30,13 @@ class Looker {
 
   WatchSight look() {
     WatchSight sight;
-    sight.configuration = seams_.stamp(find_configuration_file(files_));
+    sight.configuration = stamp_of(files_, find_configuration_file(files_));
     if (!path_read_ || sight.configuration != path_source_ || !user_file_seen_) {
       user_file_ = configured_user_file(files_);
       path_source_ = sight.configuration;
       path_read_ = true;
     }
-    if (!user_file_.empty()) sight.user_file = seams_.stamp(user_file_);
+    if (!user_file_.empty()) sight.user_file = stamp_of(files_, user_file_);
     user_file_seen_ = sight.user_file.exists;
     const std::tm local = clock_.local(clock_.now());
     sight.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
@@ -74,12 +74,10 @@ void run_once(WatchConsole& console, FileSystem& files, Clock& clock) {
 }  // namespace
 
 WatchSeams WatchSeams::real() {
-  return {watch_signals::wait,
-          [] {
+  return {watch_signals::wait, [] {
             return std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now().time_since_epoch());
-          },
-          stamp_of};
+          }};
 }
 
 int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {

@@ -7,7 +7,6 @@
 
 #include "app/watch_console.h"
 #include "base/clock.h"
-#include "files/file_stamp.h"
 #include "files/file_system.h"
 
 namespace hgbell {
@@ -22,7 +21,6 @@ struct WatchSeams {
   std::function<std::optional<int>(std::chrono::milliseconds)> wait;
   /// A steady clock's time, from any start.
   std::function<std::chrono::milliseconds()> elapsed;
-  std::function<FileStamp(const std::string&)> stamp;
 
   static WatchSeams real();
 };

@@ -8,6 +8,12 @@ bool same_files(const WatchSight& a, const WatchSight& b) {
 }
 }  // namespace
 
+FileStamp stamp_of(FileSystem& files, const std::string& path) {
+  FileInfo info;
+  if (!files.look(path, &info)) return {};
+  return {true, info.size, info.modified, info.device, info.file};
+}
+
 bool WatchSchedule::due(const WatchSight& sight, std::chrono::milliseconds now) {
   if (!last_run_ || sight.date != last_run_->date) return true;
   if (same_files(sight, *last_run_)) {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <optional>
 
-#include "files/file_stamp.h"
+#include "files/file_system.h"
 
 namespace hgbell {
 
@@ -15,6 +15,24 @@ struct LocalDate {
 
   bool operator==(const LocalDate&) const = default;
 };
+
+/// What a look shows of a file that tells one version of it from the next:
+/// whether it is there, its size, when it was last written and which file
+/// it is (a file put in its place by a rename is another). Any file system
+/// keeps these, a network share and a DOS emulator's folder too.
+struct FileStamp {
+  bool exists = false;
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+/// The stamp of the file at `path` (links followed); one that does not
+/// exist, or cannot be looked at, is a stamp of no file.
+FileStamp stamp_of(FileSystem& files, const std::string& path);
 
 /// What one look of the watch sees: the stamps of hgbell.cfg and of the
 /// user file, and today's date.

@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files/dos_path.h"
 #include "base/run_error.h"
+#include "files/dos_path.h"
 
 namespace hgbell {
 
@@ -68,10 +68,10 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
   for (const std::string& name : names_of(path)) {
     std::string entry = name;
     FileInfo info;
-    if (found && name != "." && name != ".." && files.lstat(joined(resolved, name), &info) != 0) {
+    if (found && name != "." && name != ".." && !files.look(joined(resolved, name), &info, Links::kRefuse)) {
       std::vector<std::string> entries;
       std::vector<std::string> matches;
-      if (files.list_directory(resolved.empty() ? "." : resolved, &entries) == 0) {
+      if (files.list_folder(resolved.empty() ? "." : resolved, &entries)) {
         std::sort(entries.begin(), entries.end());
         for (const std::string& candidate : entries) {
           if (same_but_for_case(candidate, name)) matches.push_back(candidate);

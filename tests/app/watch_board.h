@@ -4,6 +4,7 @@
 // of today's callers, the watch's two outputs as files, and seams whose
 // waits are a script, a second of steady time each.
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -48,13 +49,13 @@ class WatchBoard {
     clock.set(TestClock::at(2024, 3, 5, 12));
     dir.write_file("hgbell.cfg", watch_config("Watch BBS"));
     dir.write_file("USERS.DAT", todays_callers(2));
-    FileSystem& files = system_file_system();
-    output_fd_ = files.open("watch.out", O_WRONLY | O_CREAT | O_TRUNC);
-    error_fd_ = files.open("watch.err", O_WRONLY | O_CREAT | O_TRUNC);
+    // The console writes to descriptors, as to the standard streams.
+    output_fd_ = ::open("watch.out", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    error_fd_ = ::open("watch.err", O_WRONLY | O_CREAT | O_TRUNC, 0666);
   }
   ~WatchBoard() {
-    system_file_system().close(output_fd_);
-    system_file_system().close(error_fd_);
+    ::close(output_fd_);
+    ::close(error_fd_);
   }
 
   int watch(const Script& script) {
@@ -65,7 +66,7 @@ class WatchBoard {
                              now += limit;
                              return script(waits++);
                            },
-                           [&] { return now; }, stamp_of};
+                           [&] { return now; }};
     return run_watch(console, system_file_system(), clock, seams);
   }
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/bulletin_writing.h"
 #include "bulletin/mono_bulletin.h"
-#include "base/run_error.h"
 #include "support/faulty_file_system.h"
+#include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 
@@ -41,12 +42,8 @@ TEST(BulletinFile, AFailedWriteLeavesTheOldBulletinAndNoTemporaryFile) {
     dir.write_file("display/recent.bbs", old);
     FaultyFileSystem disk_full;
     disk_full.fail_writes("display/", 0, ENOSPC);
-    try {
-      writer.write(disk_full, "display/recent.bbs");
-      ADD_FAILURE() << writer.name << ": no error";
-    } catch (const RunError& error) {
-      EXPECT_NE(error.reason().find("No space"), std::string::npos) << writer.name << ": " << error.reason();
-    }
+    const RunError error = testing::run_error_of([&] { writer.write(disk_full, "display/recent.bbs"); });
+    EXPECT_NE(error.reason().find("No space"), std::string::npos) << writer.name << ": " << error.reason();
     EXPECT_EQ(dir.read_file("display/recent.bbs"), old) << writer.name;
     EXPECT_EQ(names_in("display"), std::vector<std::string>{"recent.bbs"}) << writer.name;
 

@@ -7,6 +7,8 @@
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
 #include "files/atomic_file.h"
+#include "support/bulletin_shape.h"
+#include "support/temp_dir.h"
 
 namespace hgbell::testing {
 
@@ -23,6 +25,15 @@ inline void write_ansi_file(FileSystem& files, const Configuration& config, cons
   AtomicFile file(files, config.ansi_path);
   write_ansi_bulletin(file.out(), config, listing, different_callers);
   file.commit();
+}
+
+/// The bulletin of `kind` written for `config` to its path in `dir`, taken apart.
+inline BulletinShape written_shape(BulletinKind kind, const TempDir& dir, const Configuration& config,
+                                   const OrderedListing& listing, std::int64_t different_callers) {
+  const bool mono = kind == BulletinKind::kMono;
+  (mono ? write_mono_file : write_ansi_file)(system_file_system(), config, listing, different_callers);
+  return inspect_bulletin(dir.read_file(mono ? config.mono_path : config.ansi_path), kind, config.board_name,
+                          config.search_text);
 }
 
 /// Both bulletin writers, each writing an empty bulletin of board "B" to

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -49,21 +51,68 @@ TEST(Configuration, ReadsTheTenLinesItemByItem) {
 TEST(Configuration, NineItemsIsInputPastEnd) {
   testing::TempDir dir;
   dir.write_file("hgbell.cfg", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n");
-  try {
-    read_configuration(system_file_system());
-    FAIL();
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot read hgbell.cfg: input past end of file");
-  }
+  const RunError error = testing::run_error_of([&] { read_configuration(system_file_system()); });
+  EXPECT_STREQ(error.what(), "cannot read hgbell.cfg: input past end of file");
 }
 
 TEST(Configuration, MissingFileIsAnError) {
   testing::TempDir dir;
-  try {
-    read_configuration(system_file_system());
-    FAIL();
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot open hgbell.cfg: No such file or directory");
+  const RunError error = testing::run_error_of([&] { read_configuration(system_file_system()); });
+  EXPECT_STREQ(error.what(), "cannot open hgbell.cfg: No such file or directory");
+}
+
+/// Hands out at most `chunk` bytes a read, so that a mark at the start
+/// arrives split over reads.
+class ShortReads : public FileSystem {
+ public:
+  explicit ShortReads(size_t chunk) : chunk_(chunk) {}
+  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
+    return FileSystem::read_at(file, buffer, std::min(size, chunk_), offset);
+  }
+
+ private:
+  size_t chunk_;
+};
+
+TEST(Configuration, AByteOrderMarkAtTheVeryStartIsNoPartOfTheFirstLine) {
+  const std::string kMark = "\xEF\xBB\xBF";
+  const std::string lines_2_to_10 =
+      "\"Sid\"\r\n\"S\"\r\n\"Cora\"\r\n\"C\"\r\n\"U.DAT\"\r\n\"b.bbs\"\r\n\"b.ans\"\r\n\"A\"\r\n\"Y\"\r\n";
+  const std::vector<std::string> rest = {"Sid", "S", "Cora", "C", "U.DAT", "b.bbs", "b.ans", "A", "Y"};
+  auto with_first = [&](std::string first) {
+    std::vector<std::string> lines = {std::move(first)};
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;  // none: the file is too short
+  } cases[] = {
+      {"a mark alone", kMark, {}},
+      {"a mark, then the ten lines", kMark + "\"Wolf, BBS\"\r\n" + lines_2_to_10, with_first("Wolf, BBS")},
+      {"a mark before an unquoted first line", kMark + "Wolf BBS\r\n" + lines_2_to_10, with_first("Wolf BBS")},
+      {"the start of a mark", "\xEF\xBBWolf\r\n" + lines_2_to_10, with_first("\xEF\xBBWolf")},
+      {"the three bytes in another order", "\xEF\xBF\xBBWolf\r\n" + lines_2_to_10, with_first("\xEF\xBF\xBBWolf")},
+      {"two marks: only the first is passed over", kMark + kMark + "Wolf\r\n" + lines_2_to_10,
+       with_first(kMark + "Wolf")},
+      {"a mark at the start of the second line",
+       "\"Wolf\"\r\n" + kMark + lines_2_to_10,
+       {"Wolf", kMark + "\"Sid\"", "S", "Cora", "C", "U.DAT", "b.bbs", "b.ans", "A", "Y"}},
+  };
+  for (std::size_t chunk : {std::size_t{1} << 20, std::size_t{1}, std::size_t{2}}) {
+    ShortReads files(chunk);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of at most " + std::to_string(chunk) + " bytes");
+      testing::TempDir dir;
+      dir.write_file("hgbell.cfg", c.file);
+      if (c.lines.empty()) {
+        EXPECT_STREQ(testing::run_error_of([&] { read_configuration(files); }).what(),
+                     "cannot read hgbell.cfg: input past end of file");
+      } else {
+        EXPECT_EQ(lines_of(read_configuration(files)), c.lines);
+      }
+    }
   }
 }
 

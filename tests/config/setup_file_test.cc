@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "config/setup_interview.h"
-#include "base/run_error.h"
 #include "support/faulty_file_system.h"
+#include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 
@@ -112,12 +113,8 @@ TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
     dir.write_file("hgbell.cfg", old_file);
     testing::FaultyFileSystem files;
     c.arrange(files);
-    try {
-      answer_all(files);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what(), c.cause);
-    }
+    const RunError error = testing::run_error_of([&] { answer_all(files); });
+    EXPECT_EQ(error.what(), c.cause);
     EXPECT_EQ(dir.read_file("hgbell.cfg"), old_file);
     EXPECT_EQ(names_in(dir), std::vector<std::string>{"hgbell.cfg"});
   }
@@ -129,12 +126,8 @@ TEST(SetupFile, AFolderThatCannotTakeTheFileFailsBeforeTheFirstQuestion) {
   files.fail_opens(".hgbell.cfg.hgbell-", EROFS);
   ScreenModel screen;
   screen.script_input(kAnswers);
-  try {
-    run_setup_interview(screen, files);
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot create hgbell.cfg: Read-only file system");
-  }
+  const RunError error = testing::run_error_of([&] { run_setup_interview(screen, files); });
+  EXPECT_STREQ(error.what(), "cannot create hgbell.cfg: Read-only file system");
   EXPECT_TRUE(screen.blank()) << "a question was asked: " << screen.row_text(4);
   EXPECT_TRUE(names_in(dir).empty());
 }

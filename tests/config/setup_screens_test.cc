@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "config/setup_interview.h"
 #include "base/run_error.h"
+#include "config/setup_interview.h"
+#include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 
@@ -196,17 +197,13 @@ TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
   ScreenModel screen;
   screen.set_can_retype(false);
   screen.script_input(answers_then(4, {"a\"b", "answer 5", "6", "7", "8", "9", "10"}));
-  try {
-    run_setup_interview(screen, system_file_system());
-    FAIL() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot store answer 5 in hgbell.cfg: it holds a double quote");
-  }
+  const RunError error = testing::run_error_of([&] { run_setup_interview(screen, system_file_system()); });
+  EXPECT_STREQ(error.what(), "cannot store answer 5 in hgbell.cfg: it holds a double quote");
   EXPECT_EQ(dir.read_file("hgbell.cfg"), "\"old\"\r\n");
 }
 
-// Through the program frame: the word in any case starts setup; Ctrl-C ends
-// it with status 0 and input that ends early with the error screen and
+// Through run_program: the word in any case starts setup; Ctrl-C ends it
+// with status 130 and input that ends early with the error screen and
 // status 1, and neither touches the configuration there was.
 TEST(SetupScreens, BreakAndEarlyEndOfInputLeaveTheOldConfiguration) {
   const std::string old_file =

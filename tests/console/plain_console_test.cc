@@ -6,6 +6,7 @@
 
 #include "base/number_form.h"
 #include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -64,19 +65,13 @@ TEST(PlainConsole, ReportsTheCauseOnStandardError) {
 
 TEST(PlainConsole, ReadsRedirectedLines) {
   std::vector<std::string> lines;
-  bool ended = false;
   plain_output(
       [&](Console& console) {
         for (int i = 0; i < 4; ++i) lines.push_back(console.read_line());
-        try {
-          console.read_line();
-        } catch (const RunError& error) {
-          ended = error.reason() == "input past end of file";
-        }
+        EXPECT_EQ(testing::run_error_of([&] { console.read_line(); }).reason(), "input past end of file");
       },
       "one\r\n two \n\ta\tb\n" + std::string(300, 'x'));
   EXPECT_EQ(lines, (std::vector<std::string>{"one", " two ", "        a       b", std::string(255, 'x')}));
-  EXPECT_TRUE(ended);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <map>
 #include <string>
 
-#include "files/dos_path.h"
 #include "base/run_error.h"
+#include "files/dos_path.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -60,23 +61,15 @@ TEST_F(DosPath, DrivesBackslashesAndLetterCaseMeanWhatDosMeans) {
 TEST_F(DosPath, AnExactNameWinsAndTwoOthersAreAnError) {
   dir_.write_file("srv/bbs/TRIBBS/MWORK/USERS.DAT", "exact");
   EXPECT_EQ(resolve("C:\\TRIBBS\\MWORK\\USERS.DAT"), dir_.path() + "/srv/bbs/TRIBBS/MWORK/USERS.DAT");
-  try {
-    resolve("C:\\TRIBBS\\MWORK\\Users.dat");
-    ADD_FAILURE() << "two names matched";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.what_failed(), "cannot find C:\\TRIBBS\\MWORK\\Users.dat");
-    EXPECT_NE(error.reason().find("\"USERS.DAT\" and \"users.dat\""), std::string::npos) << error.reason();
-  }
+  const RunError error = testing::run_error_of([&] { resolve("C:\\TRIBBS\\MWORK\\Users.dat"); });
+  EXPECT_EQ(error.what_failed(), "cannot find C:\\TRIBBS\\MWORK\\Users.dat");
+  EXPECT_NE(error.reason().find("\"USERS.DAT\" and \"users.dat\""), std::string::npos) << error.reason();
 }
 
 TEST_F(DosPath, ADriveWithoutItsFolderSaysWhatToSet) {
-  try {
-    resolve("D:\\BBS\\USERS.DAT");
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(),
-                 "D:\\BBS\\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS sees as drive D:");
-  }
+  const RunError error = testing::run_error_of([&] { resolve("D:\\BBS\\USERS.DAT"); });
+  EXPECT_STREQ(error.what(),
+               "D:\\BBS\\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS sees as drive D:");
   EXPECT_THROW(resolve("d:x"), RunError);
 }
 

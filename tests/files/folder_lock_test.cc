@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -22,12 +23,9 @@ TEST(FolderLock, ASecondRunWaitsSaysSoOnceAndGivesUpAtItsLimit) {
   EXPECT_EQ(first_waits, 0);
 
   int waits = 0;
-  try {
-    FolderLock second(system_file_system(), milliseconds(350), [&] { ++waits; });
-    ADD_FAILURE() << "the folder was locked twice";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot run in this folder: another hgbell run in this folder has not finished");
-  }
+  const RunError error =
+      testing::run_error_of([&] { FolderLock second(system_file_system(), milliseconds(350), [&] { ++waits; }); });
+  EXPECT_STREQ(error.what(), "cannot run in this folder: another hgbell run in this folder has not finished");
   EXPECT_EQ(waits, 1);
 
   // Once the first run is gone, the folder is free again at once.

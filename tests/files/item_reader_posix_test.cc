@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "files/fixed_width.h"
 #include "files/item_reader.h"
-#include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -26,12 +27,8 @@ TEST(ItemReaderPosix, OnlyARegularFileIsReadAndWithoutWaiting) {
       {"/dev/zero", "cannot open /dev/zero: not a regular file"},
   };
   for (const Case& c : cases) {
-    try {
-      ItemReader reader(system_file_system(), c.path);
-      ADD_FAILURE() << c.path;
-    } catch (const RunError& error) {
-      EXPECT_STREQ(error.what(), c.cause);
-    }
+    const RunError error = testing::run_error_of([&] { ItemReader reader(system_file_system(), c.path); });
+    EXPECT_STREQ(error.what(), c.cause);
   }
 }
 

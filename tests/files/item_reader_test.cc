@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "files/fixed_width.h"
 #include "base/run_error.h"
+#include "files/fixed_width.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -91,13 +92,9 @@ TEST(ItemReader, ReadingPastTheEndIsAnError) {
   EXPECT_EQ(reader.read_item(), "a");
   EXPECT_EQ(reader.read_whole_line(), "last");
   EXPECT_TRUE(reader.at_end());
-  try {
-    reader.read_item();
-    FAIL() << "no error past the end";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.what_failed(), "cannot read f.dat");
-    EXPECT_EQ(error.reason(), "input past end of file");
-  }
+  const RunError error = testing::run_error_of([&] { reader.read_item(); });
+  EXPECT_EQ(error.what_failed(), "cannot read f.dat");
+  EXPECT_EQ(error.reason(), "input past end of file");
   EXPECT_THROW(reader.read_whole_line(), RunError);
 }
 
@@ -110,12 +107,8 @@ TEST(ItemReader, BlanksBeforeTheEndAreNoItem) {
 
 TEST(ItemReader, MissingFileNamesTheFileAndTheSystemReason) {
   testing::TempDir dir;
-  try {
-    ItemReader reader(system_file_system(), "none.dat");
-    FAIL();
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot open none.dat: No such file or directory");
-  }
+  const RunError error = testing::run_error_of([&] { ItemReader reader(system_file_system(), "none.dat"); });
+  EXPECT_STREQ(error.what(), "cannot open none.dat: No such file or directory");
 }
 
 TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
@@ -126,7 +119,9 @@ TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
 /// Hands out one byte per read, so a mark arrives in three reads.
 class OneByteReads : public FileSystem {
  public:
-  ssize_t read(int fd, void* buffer, size_t size) override { return FileSystem::read(fd, buffer, size > 0 ? 1 : 0); }
+  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
+    return FileSystem::read_at(file, buffer, size > 0 ? 1 : 0, offset);
+  }
 };
 
 TEST(ItemReader, AByteOrderMarkAtTheStartIsPassedOver) {

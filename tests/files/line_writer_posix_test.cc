@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/number_form.h"
+#include "base/run_error.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
-#include "base/number_form.h"
 #include "files/output_file.h"
-#include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -18,18 +19,14 @@ TEST(OutputFilePosix, ANewFileRefusesANameThatIsTakenAndWritesNothingThroughALin
   ASSERT_EQ(::symlink("nowhere", "dangling.dat"), 0);
   dir.write_file("taken.dat", "kept");
   for (const char* name : {"link.dat", "dangling.dat", "taken.dat"}) {
-    try {
-      OutputFile out(system_file_system(), name, OutputFile::Mode::kCreateNew);
-      ADD_FAILURE() << name;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);
-    }
+    const RunError error = testing::run_error_of([&] { OutputFile out(system_file_system(), name); });
+    EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);
   }
   EXPECT_EQ(dir.read_file("victim"), "kept");
   EXPECT_EQ(dir.read_file("taken.dat"), "kept");
   EXPECT_FALSE(dir.exists("nowhere"));
   {
-    OutputFile out(system_file_system(), "new.dat", OutputFile::Mode::kCreateNew);
+    OutputFile out(system_file_system(), "new.dat");
     out.write("fresh");
     out.close();
   }

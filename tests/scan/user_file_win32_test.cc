@@ -5,6 +5,7 @@
 
 #include "base/run_error.h"
 #include "scan/user_file.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -36,12 +37,8 @@ TEST(UserFileWin32, IsReadWhileTheHostHoldsItOpen) {
 TEST(UserFileWin32, DevicesAreRefused) {
   testing::TempDir dir;
   for (const char* device : {"NUL", "nul"}) {
-    try {
-      UserFile file(system_file_system(), device);
-      ADD_FAILURE() << "no error for " << device;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), std::string("cannot open ") + device);
-    }
+    const RunError error = testing::run_error_of([&] { UserFile file(system_file_system(), device); });
+    EXPECT_EQ(error.what_failed(), std::string("cannot open ") + device);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/run_error.h"
 #include "scan/record_builder.h"
+#include "support/run_error_of.h"
 
 namespace hgbell {
 namespace {
@@ -60,13 +61,9 @@ TEST(UserRecord, TextEndsAtTheFirstNulAndKeepsEveryOtherByte) {
 TEST(UserRecord, FieldWithoutNulIsAnErrorNamingRecordAndFile) {
   const std::string bytes = RecordBuilder().without_nul(47, 31).bytes();
   const UserRecord record = view(bytes, 3);
-  try {
-    record.field_text(UserRecord::kLocation);
-    FAIL() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.what_failed(), "cannot read record 3 of C:/x/USERS.DAT");
-    EXPECT_NE(error.reason().find("field without its terminating NUL"), std::string::npos) << error.reason();
-  }
+  const RunError error = testing::run_error_of([&] { record.field_text(UserRecord::kLocation); });
+  EXPECT_EQ(error.what_failed(), "cannot read record 3 of C:/x/USERS.DAT");
+  EXPECT_NE(error.reason().find("field without its terminating NUL"), std::string::npos) << error.reason();
   // The fields around it are still fine: only the one taken fails.
   EXPECT_EQ(record.field_text(UserRecord::kRealName), "");
   EXPECT_EQ(record.field_text(UserRecord::kFirstCall), "");

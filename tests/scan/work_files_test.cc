@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -38,12 +39,8 @@ TEST(WorkFiles, DeleteAllStopsAtTheFirstMissingFile) {
     if (missing == kSeven.size()) {
       work_files::delete_all(system_file_system());
     } else {
-      try {
-        work_files::delete_all(system_file_system());
-        ADD_FAILURE() << "no error with " << kSeven[missing] << " missing";
-      } catch (const RunError& error) {
-        EXPECT_EQ(error.what_failed(), "cannot delete " + kSeven[missing]);
-      }
+      const RunError error = testing::run_error_of([&] { work_files::delete_all(system_file_system()); });
+      EXPECT_EQ(error.what_failed(), "cannot delete " + kSeven[missing]);
     }
     for (std::size_t i = 0; i < kSeven.size(); ++i) {
       EXPECT_EQ(dir.exists(kSeven[i]), i > missing && missing < kSeven.size()) << kSeven[i] << " missing " << missing;

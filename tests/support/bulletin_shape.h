@@ -18,13 +18,17 @@ struct BulletinShape {
   int rows = 0;                        // caller rows written
   std::int64_t count = -1;             // the different-callers count on the counters line
   std::vector<std::string> row_texts;  // each row as the ordered listing held it
+  std::vector<int> row_numbers;        // ANSI: the place (1 to 50) of each row below the heading
   bool ok() const { return problem.empty(); }
 };
 
+/// The one place the tests know the bulletin layout line by line: the
+/// writers' tests on made-up listings, the fuzzer and check_bulletins all
+/// judge a bulletin here (the golden files pin the exact bytes of two runs).
 /// Takes a bulletin apart line by line, checking every fixed text, the
-/// title (the board name with any CR or LF as a blank), the row test, the
-/// row positions and colours (ANSI), the counters line, the last line and
-/// that the line count is 10 + h + n with n <= 50.
+/// title (the board name with any CR or LF as a blank), that every row is
+/// one to be listed, the row positions and colours (ANSI), the counters line,
+/// the last line and that the line count is 10 + h + n with n <= 50.
 BulletinShape inspect_bulletin(std::string_view bytes, BulletinKind kind, std::string_view board_name,
                                std::string_view search_choice);
 
