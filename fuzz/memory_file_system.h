@@ -68,12 +68,6 @@ class MemoryFileSystem : public FileSystem {
     it->second.position += size;
     return static_cast<ssize_t>(size);
   }
-  // Its descriptors are no system's, so nothing is mapped: readers read.
-  const unsigned char* map(int, std::size_t, std::int64_t) override {
-    errno = ENODEV;
-    return nullptr;
-  }
-  int unmap(const unsigned char*, std::size_t) override { return fail(EINVAL); }
   int fsync(int fd) override { return open_.count(fd) ? 0 : fail(EBADF); }
   int close(int fd) override { return open_.erase(fd) ? 0 : fail(EBADF); }
   int fstat(int fd, FileInfo* info) override {

@@ -3,11 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "console/console.h"
-#include "base/run_error.h"
 #include "scan/callers_scan.h"
 
 namespace hgbell {
@@ -30,6 +31,7 @@ class RunScreen : public CounterDisplay {
   void show_search_mode(SearchChoice choice);
   /// The two counters, redrawn while the scan runs.
   void show_counts(std::int64_t different_callers, std::int64_t new_callers) override;
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return console_.redraw_interval(); }
   /// The search line becomes the line saying the search is complete.
   void show_search_complete();
   /// The two lines under the counters, before the bulletins are written.

@@ -49,16 +49,6 @@ class FileSystem {
   virtual ssize_t read(int fd, void* buffer, size_t size);
   virtual ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset);
   virtual ssize_t write(int fd, const void* buffer, size_t size);
-  /// Maps `length` bytes of the file from `offset` (a multiple of the page
-  /// size) for reading, shared with the file, so that they show what the
-  /// file holds when they are read: mmap(PROT_READ, MAP_SHARED). Returns
-  /// nullptr with errno when the file cannot be mapped; the caller then
-  /// reads it instead.
-  virtual const unsigned char* map(int fd, std::size_t length, std::int64_t offset);
-  /// The size that a mapping's offset must be a multiple of (the page size).
-  virtual std::size_t map_granularity();
-  /// Ends a mapping made by map() (munmap).
-  virtual int unmap(const unsigned char* address, std::size_t length);
   virtual int fsync(int fd);
   virtual int close(int fd);
   virtual int fstat(int fd, FileInfo* info);

@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,19 +61,6 @@ ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
     n = ::write(fd, buffer, size);
   } while (n < 0 && errno == EINTR);
   return n;
-}
-
-const unsigned char* FileSystem::map(int fd, std::size_t length, std::int64_t offset) {
-  void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
-  return address == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(address);
-}
-
-std::size_t FileSystem::map_granularity() {
-  return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-int FileSystem::unmap(const unsigned char* address, std::size_t length) {
-  return ::munmap(const_cast<unsigned char*>(address), length);
 }
 
 int FileSystem::fsync(int fd) {

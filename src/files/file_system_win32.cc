@@ -185,22 +185,6 @@ ssize_t FileSystem::pread(int fd, void* buffer, size_t size, std::int64_t offset
   return static_cast<ssize_t>(got);
 }
 
-// The scan reads the user file instead of mapping it here: the host keeps
-// it open for writing, and a view of it would have to follow its length.
-const unsigned char* FileSystem::map(int, std::size_t, std::int64_t) {
-  errno = ENODEV;
-  return nullptr;
-}
-
-std::size_t FileSystem::map_granularity() {
-  return 64 * 1024;  // the allocation granularity views begin on
-}
-
-int FileSystem::unmap(const unsigned char*, std::size_t) {
-  errno = EINVAL;
-  return -1;
-}
-
 ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
   DWORD written = 0;
   const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));

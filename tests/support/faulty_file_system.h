@@ -1,8 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,14 +41,11 @@ class FaultyFileSystem : public FileSystem {
     sync_error_ = error;
   }
   /// Reads and preads of files whose path contains `path_part` fail (EIO by
-  /// default), and their mapped pages fault.
+  /// default).
   void fail_reads(std::string path_part, int error = EIO) {
     read_part_ = std::move(path_part);
     read_error_ = error;
   }
-  /// Mapping fails (ENODEV by default, as on a file system that cannot map),
-  /// so files are read instead.
-  void fail_maps(int error = ENODEV) { map_error_ = error; }
   /// Runs `action` once, just before the first open of a path containing
   /// `path_part`: something outside the program changes the disk mid-run.
   void before_open(std::string path_part, std::function<void()> action) {
@@ -92,25 +86,6 @@ class FaultyFileSystem : public FileSystem {
   ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
     if (reads_fail(fd)) return -1;
     return FileSystem::pread(fd, buffer, size, offset);
-  }
-  const unsigned char* map(int fd, std::size_t length, std::int64_t offset) override {
-    if (map_error_ != 0) {
-      errno = map_error_;
-      return nullptr;
-    }
-#ifndef _WIN32  // (Windows maps nothing: the read that follows fails instead)
-    if (reads_fail(fd)) {
-      // A mapping whose every page faults while the file keeps its size:
-      // what a disk that cannot deliver the pages gives. An empty file
-      // mapped at that length is just that.
-      const int empty = ::memfd_create("unreadable", MFD_CLOEXEC);
-      if (empty < 0) return nullptr;
-      void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, empty, 0);
-      ::close(empty);
-      return address == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(address);
-    }
-#endif
-    return FileSystem::map(fd, length, offset);
   }
   int fsync(int fd) override {
     auto it = paths_.find(fd);
@@ -160,7 +135,6 @@ class FaultyFileSystem : public FileSystem {
   int sync_error_ = ENOSPC;
   std::string read_part_;
   int read_error_ = EIO;
-  int map_error_ = 0;
   std::string trigger_part_;
   std::function<void()> trigger_;
 };

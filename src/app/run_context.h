@@ -1,12 +1,13 @@
 #pragma once
 
-#include "console/console.h"
 #include "base/clock.h"
+#include "console/console.h"
 #include "files/file_system.h"
 
 namespace hgbell {
 
-/// The seams every step works through: the screen, the disk and the clock.
+/// The run's bundle of seams: the screen, the disk and the clock. The steps
+/// below app/ take the ones they need as parameters.
 struct RunContext {
   Console& console;
   FileSystem& files;
