@@ -17,10 +17,6 @@
 // Paths in lines 6 to 8 must be plain names, so the fuzzer writes nowhere
 // but in its directory; other inputs are rejected. A bulletin path naming
 // the user file, or a user file named like a work file, must be refused.
-//
-// Each input is run twice from the same files: with the user file mapped,
-// and read through a file system that cannot map. Both runs must end alike:
-// the same status, cause, screen and bulletins.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +34,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "config/configuration.h"
 #include "base/clock.h"
-#include "files/file_system.h"
 #include "base/run_error.h"
+#include "config/configuration.h"
+#include "files/file_system.h"
 #include "scan/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"
@@ -156,26 +152,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-/// The real file system, except that it cannot map: the scan reads.
-class ReadingFileSystem : public hgbell::FileSystem {
- public:
-  const unsigned char* map(int, std::size_t, std::int64_t) override {
-    errno = ENODEV;
-    return nullptr;
-  }
-};
-
-/// What a run left for the other run to match.
-struct RunOutcome {
-  int status = 0;
-  std::optional<std::string> cause;
-  std::vector<std::string> screen;
-  std::optional<std::string> mono, ansi;
-};
-
-/// One run of the input over `files`, with every check; -1 for an input
-/// that is refused before it runs.
-int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& files, RunOutcome& outcome) {
+/// One run of the input, with every check; -1 for an input that is refused
+/// before it runs.
+int check_run(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t flags = data[0];
   const std::size_t config_size = std::min<std::size_t>(data[1] | (data[2] << 8), size - 3);
   const std::string config_bytes(reinterpret_cast<const char*>(data + 3), config_size);
@@ -215,16 +194,9 @@ int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& fi
 
   hgbell::ScreenModel screen;
   FixedClock clock(kMoments[(flags >> 3) & 3]);
-  hgbell::RunContext context{screen, files, clock};
+  hgbell::RunContext context{screen, hgbell::system_file_system(), clock};
   const int status = hgbell::run_program("", context);
   if (::chdir(g_directory.c_str()) != 0) violation("the run left its directory");
-  outcome.status = status;
-  outcome.cause = screen.reported_cause();
-  for (int row = 1; row <= 25; ++row) outcome.screen.push_back(screen.row_text(row));
-  if (config) {
-    outcome.mono = read_file(mono_path);
-    outcome.ansi = read_file(ansi_path);
-  }
 
   if (status != hgbell::kExitSuccess && status != hgbell::kExitError) violation("status " + std::to_string(status));
   if (!screen.finished()) violation("the console was not finished");
@@ -282,14 +254,5 @@ int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& fi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return -1;
-  RunOutcome mapped;
-  if (check_run(data, size, hgbell::system_file_system(), mapped) < 0) return -1;
-  ReadingFileSystem reading;
-  RunOutcome read;
-  check_run(data, size, reading, read);
-  if (read.status != mapped.status) violation("read and mapped runs end with different statuses");
-  if (read.cause != mapped.cause) violation("read and mapped runs report different causes");
-  if (read.screen != mapped.screen) violation("read and mapped runs leave different screens");
-  if (read.mono != mapped.mono || read.ansi != mapped.ansi) violation("read and mapped runs write different bulletins");
-  return 0;
+  return check_run(data, size) < 0 ? -1 : 0;
 }

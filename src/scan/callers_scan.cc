@@ -94,7 +94,10 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
       ++result.different_callers;
       // "Contains the date" and "is the date" agree, as the text holds at
       // most as many characters as the date.
-      if (caller.first_call == result.today) ++result.new_callers;
+      if (caller.first_call.size() == kTodayDateLength &&
+          first_eight(reinterpret_cast<const unsigned char*>(caller.first_call.data())) == date) {
+        ++result.new_callers;
+      }
     }
     read_any = true;
     if (pacing.due()) counters.show_counts(result.different_callers, result.new_callers);

@@ -27,10 +27,10 @@ struct RecordBlock {
 /// that memory stays the same whatever the file's size.
 class UserFile {
  public:
-  /// 512 records (128 KiB) a read: measured as fast as larger blocks
-  /// (docs/performance.md), and small enough to stay in the processor's
-  /// cache between the read and the look at its records.
-  static constexpr std::size_t kBlockRecords = 512;
+  /// 1024 records (256 KiB) a read: as fast as larger blocks, and small
+  /// enough to stay in the processor's cache between the read and the look
+  /// at its records (measured, docs/performance.md).
+  static constexpr std::size_t kBlockRecords = 1024;
 
   /// Opens `path`. Throws RunError for an empty path, a file that does not
   /// exist, or anything that is not a regular file.

@@ -19,6 +19,7 @@
 #include "base/run_error.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
+#include "scan/user_file.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
@@ -586,9 +587,10 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAtTheLastWholeRecord) {
   // Every record near the cut calls today, so a record read past the file's
   // new end, or a piece of one, would show as a caller too many. The host
   // cuts the file once the scan's first read has returned: what that read
-  // brought (the first 512 records) is taken, then only what the file holds.
+  // brought (the first block of records) is taken, then only what the file
+  // holds.
   constexpr std::uint64_t kRecords = 5000;
-  constexpr std::int64_t kFirstRead = 512;
+  constexpr auto kFirstRead = static_cast<std::int64_t>(UserFile::kBlockRecords);
   struct Case {
     const char* what;
     std::int64_t length;
@@ -596,7 +598,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAtTheLastWholeRecord) {
       {"in the middle of a record", 3000 * 256 + 100},
       {"on a block's boundary", 2048 * 256},
       {"in the last block, 200 bytes of a record left", 4990 * 256 + 200},
-      {"just after the first read", 520 * 256 + 50},
+      {"just after the first read", (kFirstRead + 8) * 256 + 50},
       {"below what had been read", 100 * 256},
       {"to nothing", 0},
   };

@@ -132,16 +132,17 @@ TEST(UserFile, RecordsAppendedAfterTheCountAreNotRead) {
 }
 
 TEST(UserFile, AFileThatShrinksEndsAtItsLastWholeRecord) {
-  // The host cuts the file once the first block (512 records) is read.
+  // The host cuts the file once the first block is read.
+  constexpr std::size_t kFirst = UserFile::kBlockRecords;
   struct Case {
     std::int64_t length;
     std::size_t records;
   } cases[] = {
-      {4100 * 256 + 100, 4100},  // in the middle of record 4101
-      {1024 * 256, 1024},        // on a block's boundary
+      {4100 * 256 + 100, 4100},        // in the middle of record 4101
+      {2 * kFirst * 256, 2 * kFirst},  // on a block's boundary
       {3000 * 256 + 200, 3000},
-      {300 * 256, 512},  // below what was read already
-      {0, 512},
+      {300 * 256, kFirst},  // below what was read already
+      {0, kFirst},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("cut to " + std::to_string(c.length) + " bytes");
