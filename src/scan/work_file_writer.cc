@@ -14,21 +14,24 @@ constexpr std::size_t kTimeLength = 5;    // HH:MM at the end of the last-call s
 
 /// A field text as its work-file line holds it, padded with blanks to
 /// kPaddedWidth when `padded`. A CR or LF would break the line and a byte 26
-/// would end the file for its reader, so each becomes a blank. (The whole
-/// buffer is looked at, a loop of fixed length the compiler does in wide
-/// steps; a text is at most 30 characters, its field's width less the NUL.)
+/// would end the file for its reader, so each becomes a blank. A field's
+/// text is at most 30 characters, its width less the NUL.
 class LineText {
  public:
   LineText(std::string_view text, bool padded) : length_(std::min(text.size(), kPaddedWidth)) {
     std::memcpy(text_, text.data(), length_);
-    std::memset(text_ + length_, ' ', sizeof text_ - length_);
-    for (char& c : text_) c = c == '\r' || c == '\n' || c == '\x1a' ? ' ' : c;
-    if (padded) length_ = kPaddedWidth;
+    for (std::size_t i = 0; i < length_; ++i) {
+      if (text_[i] == '\r' || text_[i] == '\n' || text_[i] == '\x1a') text_[i] = ' ';
+    }
+    if (padded) {
+      std::memset(text_ + length_, ' ', kPaddedWidth - length_);
+      length_ = kPaddedWidth;
+    }
   }
   std::string_view view() const { return std::string_view(text_, length_); }
 
  private:
-  char text_[32];
+  char text_[kPaddedWidth];
   std::size_t length_;
 };
 
