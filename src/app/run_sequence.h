@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "console/run_context.h"
+#include "app/run_context.h"
 
 namespace hgbell {
 
