@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/run_context.h"
+#include "app/run_context.h"
 
 namespace hgbell {
 
