@@ -1,11 +1,11 @@
 #include "app/watch.h"
 
+#include "app/run_context.h"
 #include "app/run_sequence.h"
 #include "app/watch_schedule.h"
 #include "app/watch_signals.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
-#include "console/run_context.h"
 
 namespace hgbell {
 

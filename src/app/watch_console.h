@@ -22,7 +22,7 @@ class WatchConsole : public Console {
   void write_log_header(std::string_view text) override;
   std::string read_line() override;
   void pause(std::chrono::milliseconds) override {}
-  std::chrono::milliseconds redraw_interval() const override { return kOnlyFinal; }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::nullopt; }
   void report_cause(const RunError& error) override;
   void finish() override {}
 
