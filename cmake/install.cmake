@@ -68,4 +68,19 @@ endforeach()
 ]=])
 set(CPACK_PRE_BUILD_SCRIPTS ${HGBELL_GZIP_MAN_SCRIPT})
 
+# The systemd unit that keeps a board's bulletins current (hgbell --watch),
+# in the package and in `cmake --install` alike; its ExecStart names the
+# binary where this install puts it, the prefix being known only then
+# (CPack installs below /usr).
+if(NOT WIN32)
+  set(HGBELL_UNIT_TEMPLATE ${CMAKE_SOURCE_DIR}/packaging/hgbell@.service.in)
+  # Made apart for each destination, since installs may run side by side.
+  install(CODE "
+    set(HGBELL_INSTALLED_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hgbell\")
+    string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(unit \"${CMAKE_BINARY_DIR}/packaging/\${destination}/hgbell@.service\")
+    configure_file(\"${HGBELL_UNIT_TEMPLATE}\" \"\${unit}\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\" TYPE FILE FILES \"\${unit}\")")
+endif()
+
 include(CPack)

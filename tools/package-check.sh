@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it as
-# an installer would meet it: the control fields, exactly the four files with
-# their modes (the program, its manual page, the copyright file and the
-# changelog), lintian where it is installed, an install and a removal by
+# an installer would meet it: the control fields, exactly the five files with
+# their modes (the program, its manual page, the systemd unit, the copyright
+# file and the changelog), lintian where it is installed, an install and a removal by
 # dpkg in a scratch root, a binary that writes both bulletins there for a
 # small board, and a manual page that man renders. Leaves the package in the
 # build directory.
@@ -38,10 +38,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ "$(field Depends)" == *libc6* ]] || fail "Depends lacks libc6: $(field Depends)"
 [ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
 
-# Exactly the four files, owned by root, with an installed program's modes.
+# Exactly the five files, owned by root, with an installed program's modes.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort >"$work/contents.txt"
 expected=$'-rw-r--r-- root/root ./usr/share/man/man1/hgbell.1.gz\n-rwxr-xr-x root/root ./usr/bin/hgbell'
 expected+=$'\n-rw-r--r-- root/root ./usr/share/doc/hgbell/copyright\n-rw-r--r-- root/root ./usr/share/doc/hgbell/changelog.gz'
+expected+=$'\n-rw-r--r-- root/root ./usr/lib/systemd/system/hgbell@.service'
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$(cat "$work/contents.txt")" = "$expected" ] ||
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
@@ -65,6 +66,8 @@ fi
 gzip -t "$work/root/usr/share/man/man1/hgbell.1.gz" || fail "hgbell.1.gz is not a gzip file"
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/hgbell.1.gz") "$root/docs/hgbell.1" ||
   fail "the packaged manual page is not docs/hgbell.1"
+grep -qx 'ExecStart=/usr/bin/hgbell --watch' "$work/root/usr/lib/systemd/system/hgbell@.service" ||
+  fail "the packaged unit does not start /usr/bin/hgbell --watch"
 
 # dpkg installs the package into a scratch root of its own (an empty
 # database; the libraries it depends on are the host's, so dependencies are

@@ -39,7 +39,7 @@ void run_mode(RunContext& context) {
   refuse_colliding_paths(context.files, config);
   screen.show_search_mode(config.search);
 
-  const ScanResult scan = scan_todays_callers(context, config, screen);
+  const ScanResult scan = scan_todays_callers(context.files, context.clock, screen, config);
   const CallerTable table = load_caller_table(context.files, scan.today);
   screen.show_search_complete();
   write_listing_file(context.files, table, config);

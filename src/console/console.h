@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,16 +63,14 @@ class Console {
   /// press one.
   virtual void pause(std::chrono::milliseconds limit) = 0;
   /// How often a display that changes many times a second (the scan's
-  /// counters) should be redrawn; zero means every time, and
-  /// `kOnlyFinal` means only its final state is worth writing.
-  virtual std::chrono::milliseconds redraw_interval() const = 0;
+  /// counters) should be redrawn at most; none when only its final state is
+  /// worth writing.
+  virtual std::optional<std::chrono::milliseconds> redraw_interval() const = 0;
   /// Tells the user the cause of an error, beyond the error screen.
   virtual void report_cause(const RunError& error) = 0;
   /// Makes sure all that was written is shown (and the terminal is left as
   /// it was found); called once when the program ends.
   virtual void finish() = 0;
-
-  static constexpr std::chrono::milliseconds kOnlyFinal = std::chrono::milliseconds::max();
 
  protected:
   virtual void apply_colour(int foreground, int background) = 0;

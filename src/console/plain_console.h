@@ -27,7 +27,7 @@ class PlainConsole : public Console {
   std::string read_line() override;
   bool can_retype() const override { return false; }
   void pause(std::chrono::milliseconds) override {}
-  std::chrono::milliseconds redraw_interval() const override { return kOnlyFinal; }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::nullopt; }
   void report_cause(const RunError& error) override;
   void write_screen_note(int, int, int, std::string_view) override {}
   int write_warning(int row, int column, int foreground, std::string_view text) override;

@@ -25,7 +25,7 @@ class TerminalConsole : public Console {
   /// A keyboard can type a refused answer again; redirected input cannot.
   bool can_retype() const override { return keyboard_; }
   void pause(std::chrono::milliseconds limit) override;
-  std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(50); }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
   void report_cause(const RunError& error) override;
   void finish() override;
 

@@ -28,7 +28,7 @@ class ScreenModel : public Console {
   std::string read_line() override;
   bool can_retype() const override { return can_retype_; }
   void pause(std::chrono::milliseconds limit) override;
-  std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(0); }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
   void report_cause(const RunError& error) override;
   void finish() override { finished_ = true; }
 

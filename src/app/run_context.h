@@ -6,7 +6,8 @@
 
 namespace hgbell {
 
-/// The seams every step works through: the screen, the disk and the clock.
+/// The run's bundle of seams: the screen, the disk and the clock. The steps
+/// below app/ take the ones they need as parameters.
 struct RunContext {
   Console& console;
   FileSystem& files;
