@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,13 +14,13 @@ namespace hgbell::bench {
 /// benchmark chooses, so the scan's own work is what is timed.
 class DiscardConsole : public Console {
  public:
-  explicit DiscardConsole(std::chrono::milliseconds interval) : interval_(interval) {}
+  explicit DiscardConsole(std::optional<std::chrono::milliseconds> interval) : interval_(interval) {}
 
   void clear_screen() override {}
   void write_line(std::string_view text) override { bytes_ += static_cast<std::int64_t>(text.size()); }
   std::string read_line() override { throw std::logic_error("no input in a benchmark"); }
   void pause(std::chrono::milliseconds) override {}
-  std::chrono::milliseconds redraw_interval() const override { return interval_; }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return interval_; }
   void report_cause(const RunError&) override {}
   void finish() override {}
 
@@ -30,7 +31,7 @@ class DiscardConsole : public Console {
   void apply_cursor(int, int) override {}
 
  private:
-  std::chrono::milliseconds interval_;
+  std::optional<std::chrono::milliseconds> interval_;
   std::int64_t bytes_ = 0;
 };
 

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <stdexcept>
 
 #include "app/run_screen.h"
@@ -20,23 +19,20 @@ namespace {
 
 constexpr std::uint64_t kRecords = 256 * 1024;  // 64 MiB
 
-// Arguments: the share of today's callers in percent, the counter pace (0
-// only the final state (plain output), 1 every 50 ms (a terminal), 2 after
-// every record (what no console asks for, for scale)).
+// Arguments: the share of today's callers in percent, and the counter pace
+// (0 only the final state (plain output), 1 every 50 ms (a terminal)).
 void BM_Scan(benchmark::State& state) {
   const double share = static_cast<double>(state.range(0)) / 100.0;
-  const std::chrono::milliseconds pace[] = {Console::kOnlyFinal, std::chrono::milliseconds(50),
-                                            std::chrono::milliseconds(0)};
-  DiscardConsole console(pace[state.range(1)]);
+  DiscardConsole console(state.range(1) != 0 ? std::optional(std::chrono::milliseconds(50)) : std::nullopt);
   Configuration config;
   config.user_file_path = user_file(kRecords, share);
   config.search_text = "R";
   config.parse_choices();
   if (::chdir(scratch_directory().c_str()) != 0) throw std::runtime_error("cannot enter the scratch directory");
-  RunContext context{console, system_file_system(), system_clock()};
   RunScreen screen(console);
   std::int64_t callers = 0;
-  for (auto _ : state) callers += scan_todays_callers(context, config, screen).different_callers;
+  for (auto _ : state)
+    callers += scan_todays_callers(system_file_system(), system_clock(), screen, config).different_callers;
   work_files::remove_stale(system_file_system());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRecords));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kRecords * 256));
@@ -49,7 +45,6 @@ BENCHMARK(BM_Scan)
     ->Args({10, 0})
     ->Args({100, 0})
     ->Args({10, 1})
-    ->Args({10, 2})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

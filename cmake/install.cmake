@@ -3,7 +3,8 @@
 #
 #   cmake --install <build> [--prefix P]     bin/hgbell, share/man/man1/hgbell.1
 #   DESTDIR=/stage cmake --install <build>   the same below /stage
-#   (cd <build> && cpack)                    hgbell_<version>_<arch>.deb
+#   (cd <build> && cpack)                    hgbell_<version>_<arch>.deb, which also
+#                                            holds share/doc/hgbell/{copyright,changelog.gz}
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/hgbell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -50,19 +51,43 @@ else()
 endif()
 
 # Debian keeps manual pages compressed; `cmake --install` leaves the page as
-# it is, the package gets hgbell.1.gz. The script runs in the staging tree
-# after CPack's install step and before the archive is made.
+# it is, the package gets hgbell.1.gz. The package also carries what Debian
+# asks of every package, and an install does not: the copyright file and
+# the changelog (changelog.gz: the package is native, its version is
+# HgBell's own). The script runs in the staging tree after CPack's install
+# step and before the archive is made.
+set(HGBELL_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/packaging/debian)
 set(HGBELL_GZIP_MAN_SCRIPT ${CMAKE_BINARY_DIR}/cpack_gzip_man_pages.cmake)
 file(CONFIGURE OUTPUT ${HGBELL_GZIP_MAN_SCRIPT} @ONLY CONTENT [=[
+set(doc "${CPACK_TEMPORARY_INSTALL_DIRECTORY}@CPACK_PACKAGING_INSTALL_PREFIX@/share/doc/hgbell")
+file(MAKE_DIRECTORY "${doc}")
+file(COPY_FILE "@HGBELL_DEBIAN_DIR@/copyright" "${doc}/copyright")
+file(COPY_FILE "@HGBELL_DEBIAN_DIR@/changelog" "${doc}/changelog")
+file(CHMOD "${doc}/copyright" "${doc}/changelog" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
-foreach(page IN LISTS pages)
-  # -n: no name or time stamp inside, so the same page gives the same bytes.
-  execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
+foreach(file IN LISTS pages ITEMS "${doc}/changelog")
+  # -n: no name or time stamp inside, so the same file gives the same bytes.
+  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip ${page} failed: ${status}")
+    message(FATAL_ERROR "gzip ${file} failed: ${status}")
   endif()
 endforeach()
 ]=])
 set(CPACK_PRE_BUILD_SCRIPTS ${HGBELL_GZIP_MAN_SCRIPT})
+
+# The systemd unit that keeps a board's bulletins current (hgbell --watch),
+# in the package and in `cmake --install` alike; its ExecStart names the
+# binary where this install puts it, the prefix being known only then
+# (CPack installs below /usr).
+if(NOT WIN32)
+  set(HGBELL_UNIT_TEMPLATE ${CMAKE_SOURCE_DIR}/packaging/hgbell@.service.in)
+  # Made apart for each destination, since installs may run side by side.
+  install(CODE "
+    set(HGBELL_INSTALLED_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/hgbell\")
+    string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(unit \"${CMAKE_BINARY_DIR}/packaging/\${destination}/hgbell@.service\")
+    configure_file(\"${HGBELL_UNIT_TEMPLATE}\" \"\${unit}\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\" TYPE FILE FILES \"\${unit}\")")
+endif()
 
 include(CPack)

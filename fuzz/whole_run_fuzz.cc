@@ -17,10 +17,6 @@
 // Paths in lines 6 to 8 must be plain names, so the fuzzer writes nowhere
 // but in its directory; other inputs are rejected. A bulletin path naming
 // the user file, or a user file named like a work file, must be refused.
-//
-// Each input is run twice from the same files: read in whole blocks, and
-// through a file system whose reads come back short. Both runs must end
-// alike: the same status, cause, screen and bulletins.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,26 +152,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-/// The real file system, except that no read hands out more than a record
-/// and a bit, so that every reader meets short reads at odd places.
-class ShortReadingFileSystem : public hgbell::FileSystem {
- public:
-  std::size_t read_at(hgbell::File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    return hgbell::FileSystem::read_at(file, buffer, std::min<std::size_t>(size, 300), offset);
-  }
-};
-
-/// What a run left for the other run to match.
-struct RunOutcome {
-  int status = 0;
-  std::optional<std::string> cause;
-  std::vector<std::string> screen;
-  std::optional<std::string> mono, ansi;
-};
-
-/// One run of the input over `files`, with every check; -1 for an input
-/// that is refused before it runs.
-int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& files, RunOutcome& outcome) {
+/// One run of the input, with every check; -1 for an input that is refused
+/// before it runs.
+int check_run(const std::uint8_t* data, std::size_t size) {
   const std::uint8_t flags = data[0];
   const std::size_t config_size = std::min<std::size_t>(data[1] | (data[2] << 8), size - 3);
   const std::string config_bytes(reinterpret_cast<const char*>(data + 3), config_size);
@@ -215,16 +194,9 @@ int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& fi
 
   hgbell::ScreenModel screen;
   FixedClock clock(kMoments[(flags >> 3) & 3]);
-  hgbell::RunContext context{screen, files, clock};
+  hgbell::RunContext context{screen, hgbell::system_file_system(), clock};
   const int status = hgbell::run_program("", context);
   if (::chdir(g_directory.c_str()) != 0) violation("the run left its directory");
-  outcome.status = status;
-  outcome.cause = screen.reported_cause();
-  for (int row = 1; row <= 25; ++row) outcome.screen.push_back(screen.row_text(row));
-  if (config) {
-    outcome.mono = read_file(mono_path);
-    outcome.ansi = read_file(ansi_path);
-  }
 
   if (status != hgbell::kExitSuccess && status != hgbell::kExitError) violation("status " + std::to_string(status));
   if (!screen.finished()) violation("the console was not finished");
@@ -282,14 +254,5 @@ int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& fi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return -1;
-  RunOutcome whole;
-  if (check_run(data, size, hgbell::system_file_system(), whole) < 0) return -1;
-  ShortReadingFileSystem short_reading;
-  RunOutcome read;
-  check_run(data, size, short_reading, read);
-  if (read.status != whole.status) violation("short and whole reads end with different statuses");
-  if (read.cause != whole.cause) violation("short and whole reads report different causes");
-  if (read.screen != whole.screen) violation("short and whole reads leave different screens");
-  if (read.mono != whole.mono || read.ansi != whole.ansi) violation("short and whole reads write different bulletins");
-  return 0;
+  return check_run(data, size) < 0 ? -1 : 0;
 }

@@ -9,10 +9,7 @@
  *   READS=PATH   in the reading of the file at PATH (the same device and
  *                inode, so any name or link of it will do): after the
  *                program has its first block, that is once its first pread()
- *                returns, or, for a scan over a sliding window of mappings,
- *                as it unmaps its first window (read and done with; the next
- *                one is mapped after that). AFTER=N holds after N blocks
- *                instead.
+ *                returns. AFTER=N holds after N blocks instead.
  *   WRITES=GLOB  once the first write() to a file whose name (the last
  *                component of its path) matches GLOB returns.
  *   CREATES=GLOB once an open() that creates a file whose name matches
@@ -43,7 +40,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -53,9 +49,6 @@ typedef ssize_t (*pread64_fn)(int, void*, size_t, off64_t);
 typedef ssize_t (*write_fn)(int, const void*, size_t);
 typedef int (*open_fn)(const char*, int, ...);
 typedef ssize_t (*read_fn)(int, void*, size_t);
-typedef void* (*mmap_fn)(void*, size_t, int, int, int, off_t);
-typedef void* (*mmap64_fn)(void*, size_t, int, int, int, off64_t);
-typedef int (*munmap_fn)(void*, size_t);
 typedef int (*poll_fn)(struct pollfd*, nfds_t, int);
 typedef int (*ppoll_fn)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
 typedef int (*nanosleep_fn)(const struct timespec*, struct timespec*);
@@ -206,65 +199,6 @@ ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset) {
   ssize_t got = real_pread64(fd, buffer, size, offset);
   if (!held && got > 0 && gated_file(fd)) note_block("pread64", fd, (size_t)got, offset);
   return got;
-}
-
-/* A mapping is read after mmap() returns, so a mapped block is in the
- * program's hands once it is unmapped again: the gate remembers where the
- * gated file's mappings lie, and counts each at its munmap(). A file that
- * fits one window is held there too, which a hold at the next mmap() would
- * never reach. */
-#define MAPPINGS 16
-static struct {
-  void* address;
-  size_t size;
-  long long offset;
-  int fd;
-} mappings[MAPPINGS];
-
-static void after_mapping(void* address, size_t size, int fd, long long offset) {
-  if (held || address == MAP_FAILED || fd < 0 || !gated_file(fd)) return;
-  for (int i = 0; i < MAPPINGS; ++i) {
-    if (mappings[i].address == NULL) {
-      mappings[i].address = address;
-      mappings[i].size = size;
-      mappings[i].offset = offset;
-      mappings[i].fd = fd;
-      return;
-    }
-  }
-}
-
-#ifndef __USE_FILE_OFFSET64
-void* mmap(void* address, size_t size, int protection, int flags, int fd, off_t offset) {
-  NEXT(mmap_fn, mmap);
-  void* mapped = real_mmap(address, size, protection, flags, fd, offset);
-  after_mapping(mapped, size, fd, offset);
-  return mapped;
-}
-#endif
-
-void* mmap64(void* address, size_t size, int protection, int flags, int fd, off64_t offset) {
-  NEXT(mmap64_fn, mmap64);
-  void* mapped = real_mmap64(address, size, protection, flags, fd, offset);
-  after_mapping(mapped, size, fd, offset);
-  return mapped;
-}
-
-int munmap(void* address, size_t size) {
-  NEXT(munmap_fn, munmap);
-  for (int i = 0; i < MAPPINGS && !held; ++i) {
-    if (mappings[i].address != NULL && mappings[i].address == address) {
-      mappings[i].address = NULL;
-      if (++blocks == blocks_before_hold()) {
-        char where[256];
-        snprintf(where, sizeof where, "reads: held at munmap of %zu bytes mapped at %lld (block %ld) of fd %d",
-                 mappings[i].size, mappings[i].offset, blocks, mappings[i].fd);
-        hold(where);
-      }
-      break;
-    }
-  }
-  return real_munmap(address, size);
 }
 
 ssize_t write(int fd, const void* bytes, size_t size) {

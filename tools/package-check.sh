@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it as
-# an installer would meet it: the control fields, exactly the two files with
-# their modes, an install and a removal by dpkg in a scratch root, a binary
-# that writes both bulletins there for a small board, and a manual page that
-# man renders. Leaves the package in the build directory. A cross build's
-# (arm64, armhf) programs run under qemu-user.
+# an installer would meet it: the control fields, exactly the five files with
+# their modes (the program, its manual page, the systemd unit, the copyright
+# file and the changelog), lintian where it is installed, an install and a
+# removal by dpkg in a scratch root, a binary that writes both bulletins there
+# for a small board, and a manual page that man renders. Leaves the package in
+# the build directory. A cross build's (arm64, armhf) programs run under
+# qemu-user.
 #
 #   tools/package-check.sh <build-dir>
 set -euo pipefail
@@ -48,9 +50,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 
-# Exactly the two files, owned by root, with an installed program's modes.
+# Exactly the five files, owned by root, with an installed program's modes.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort >"$work/contents.txt"
 expected=$'-rw-r--r-- root/root ./usr/share/man/man1/hgbell.1.gz\n-rwxr-xr-x root/root ./usr/bin/hgbell'
+expected+=$'\n-rw-r--r-- root/root ./usr/share/doc/hgbell/copyright\n-rw-r--r-- root/root ./usr/share/doc/hgbell/changelog.gz'
+expected+=$'\n-rw-r--r-- root/root ./usr/lib/systemd/system/hgbell@.service'
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$(cat "$work/contents.txt")" = "$expected" ] ||
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
@@ -64,13 +68,30 @@ if [ "${#emulator[@]}" -gt 0 ]; then
   [ -n "$promised" ] && [ "$(printf '%s\n' "$wanted" "$promised" | sort -V | tail -n1)" = "$promised" ] ||
     fail "the binary needs glibc $wanted, the package promises: $(field Depends)"
 fi
+doc=$work/root/usr/share/doc/hgbell
+# The changelog's latest entry is this version's: a new version needs its entry.
+top=$(gzip -dc "$doc/changelog.gz" | head -n1)
+[ "$top" = "hgbell ($version) unstable; urgency=medium" ] || fail "the changelog's latest entry is not $version: $top"
+cmp -s "$doc/copyright" "$root/packaging/debian/copyright" || fail "the packaged copyright is not packaging/debian/copyright"
+
+# lintian, where it is installed: no error and no warning (an accepted one is
+# overridden, with its reason, in the package).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian:"$'\n'"$(grep -v '^running with root privileges' "$work/lintian.log")"
+  lintian_kind="lintian clean"
+else
+  lintian_kind="no lintian here"
+fi
 gzip -t "$work/root/usr/share/man/man1/hgbell.1.gz" || fail "hgbell.1.gz is not a gzip file"
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/hgbell.1.gz") "$root/docs/hgbell.1" ||
   fail "the packaged manual page is not docs/hgbell.1"
+grep -qx 'ExecStart=/usr/bin/hgbell --watch' "$work/root/usr/lib/systemd/system/hgbell@.service" ||
+  fail "the packaged unit does not start /usr/bin/hgbell --watch"
 
 # dpkg installs the package into a scratch root of its own (an empty
 # database; the libraries it depends on are the host's, so dependencies are
-# not looked for there), lists the two files as its own, and removes them
+# not looked for there), lists the five files as its own, and removes them
 # again. It needs root; otherwise the unpacked tree stands in.
 installed="$work/root"
 if [ "$(id -u)" -eq 0 ]; then
@@ -81,8 +102,9 @@ if [ "$(id -u)" -eq 0 ]; then
   dpkg_scratch -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i failed:"$'\n'"$(cat "$work/dpkg.log")"
   [ "$(dpkg --root="$scratch" -s hgbell | sed -n 's/^Status: //p')" = "install ok installed" ] ||
     fail "dpkg does not list hgbell as installed"
-  [ "$(dpkg --root="$scratch" -L hgbell | grep -E '/(hgbell|hgbell\.1\.gz)$' | LC_ALL=C sort)" = \
-    $'/usr/bin/hgbell\n/usr/share/man/man1/hgbell.1.gz' ] || fail "dpkg -L: $(dpkg --root="$scratch" -L hgbell)"
+  listed=$(dpkg --root="$scratch" -L hgbell | while read -r f; do [ ! -f "$scratch$f" ] || echo "$f"; done | LC_ALL=C sort)
+  [ "$listed" = $'/usr/bin/hgbell\n/usr/lib/systemd/system/hgbell@.service\n/usr/share/doc/hgbell/changelog.gz\n/usr/share/doc/hgbell/copyright\n/usr/share/man/man1/hgbell.1.gz' ] ||
+    fail "dpkg -L: $(dpkg --root="$scratch" -L hgbell)"
   cmp -s "$scratch/usr/bin/hgbell" "$work/root/usr/bin/hgbell" || fail "dpkg installed another binary"
   installed="$scratch"
   install_kind="dpkg --root"
@@ -138,7 +160,8 @@ leftover=$(cd "$board" && ls hgbw*.dat 2>/dev/null || true)
 
 if [ "$installed" = "$work/scratch" ]; then
   dpkg_scratch -r hgbell >"$work/dpkg.log" 2>&1 || fail "dpkg -r failed:"$'\n'"$(cat "$work/dpkg.log")"
-  [ ! -e "$scratch/usr/bin/hgbell" ] && [ ! -e "$scratch/usr/share/man/man1/hgbell.1.gz" ] ||
+  [ ! -e "$scratch/usr/bin/hgbell" ] && [ ! -e "$scratch/usr/share/man/man1/hgbell.1.gz" ] &&
+    [ ! -e "$scratch/usr/share/doc/hgbell" ] ||
     fail "dpkg -r left the files in place"
 fi
 
@@ -153,4 +176,4 @@ if command -v mandoc >/dev/null; then
   [ -z "$out" ] || fail "mandoc -T lint:"$'\n'"$out"
 fi
 
-echo "package-check: ok $(basename "$deb") ($(field Depends)); installed by $install_kind; $callers callers listed"
+echo "package-check: ok $(basename "$deb") ($(field Depends)); $lintian_kind; installed by $install_kind; $callers callers listed"

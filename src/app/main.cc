@@ -5,6 +5,8 @@
 #include "app/mode_choice.h"
 #include "app/program.h"
 #include "app/usage.h"
+#include "app/watch.h"
+#include "app/watch_signals.h"
 #include "base/clock.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
@@ -18,6 +20,18 @@ int main(int argc, char** argv) {
   const std::string tail = command_tail(argc, argv);
   // --help, --version and unknown options touch neither screen nor file.
   if (const std::optional<int> status = answer_option(tail, kStandardOutput, kStandardError)) return *status;
+  // Decided once: whether what is typed and shown is UTF-8. Asked first,
+  // as part of start-up: the C library loads the locale's tables here, and
+  // what can fail in that loading it does not report but aborts on.
+  const TextForm form = user_text_form();
+  if (choose_mode(tail) == Mode::kWatch) {
+    // Held before anything else: from here on they end the watch between
+    // runs. Plain lines, on a terminal too.
+    watch_signals::hold();
+    terminal_session::start(kStandardInput, kStandardOutput, false);
+    WatchConsole console(kStandardOutput, kStandardError);
+    return run_watch(console, system_file_system(), system_clock(), WatchSeams::real());
+  }
   // Decided once: a terminal gets the full screen, anything else plain lines.
   const bool screen = is_terminal(kStandardOutput);
   // Before anything is drawn or written: whatever signal ends the program
@@ -27,9 +41,9 @@ int main(int argc, char** argv) {
   terminal_session::start(kStandardInput, kStandardOutput, screen);
   std::unique_ptr<Console> console;
   if (screen) {
-    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError);
+    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError, form);
   } else {
-    console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError);
+    console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, form);
   }
   RunContext context{*console, system_file_system(), system_clock()};
   return run_program(tail, context);

@@ -17,8 +17,18 @@ std::string first_word(std::string_view tail) {
   return std::string(tail.substr(begin, tail.find(' ', begin) - begin));
 }
 
+std::string_view after_first_word(std::string_view tail) {
+  const std::size_t begin = tail.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  const std::size_t end = tail.find(' ', begin);
+  return end == std::string_view::npos ? std::string_view() : tail.substr(end);
+}
+
 Mode choose_mode(std::string_view tail) {
   const std::string word = first_word(tail);
+  if (word == "--watch") {
+    return first_word(after_first_word(tail)).empty() ? Mode::kWatch : Mode::kWatchWithWord;
+  }
   if (word == "-h" || word == "--help") return Mode::kHelp;
   if (word == "-V" || word == "--version") return Mode::kVersion;
   if (!word.empty() && word[0] == '-') return Mode::kUnknownOption;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/run_context.h"
+#include "app/run_context.h"
 
 namespace hgbell {
 

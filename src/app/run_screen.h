@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
 
 #include "base/run_error.h"
 #include "config/configuration.h"
@@ -27,6 +30,7 @@ class RunScreen : public CounterDisplay {
   void show_search_mode(SearchChoice choice);
   /// The two counters, redrawn while the scan runs.
   void show_counts(std::int64_t different_callers, std::int64_t new_callers) override;
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return console_.redraw_interval(); }
   /// The search line becomes the line saying the search is complete.
   void show_search_complete();
   /// The two lines under the counters, before the bulletins are written.

@@ -1,5 +1,8 @@
 #include "app/run_sequence.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/log_header.h"
 #include "app/preflight.h"
 #include "app/run_screen.h"
@@ -36,7 +39,7 @@ void run_mode(RunContext& context) {
   refuse_colliding_paths(context.files, config);
   screen.show_search_mode(config.search);
 
-  const ScanResult scan = scan_todays_callers(context, config, screen);
+  const ScanResult scan = scan_todays_callers(context.files, context.clock, screen, config);
   const CallerTable table = load_caller_table(context.files, scan.today);
   screen.show_search_complete();
   write_listing_file(context.files, table, config);
@@ -48,6 +51,12 @@ void run_mode(RunContext& context) {
   // the new pair is in place nothing is left that could still fail the run.
   work_files::delete_all(context.files);
   bulletins.commit();
+
+  // A log's last line says the run did its work, as plainly as a failure.
+  const auto callers =
+      std::count_if(listing.begin(), listing.end(), [](const std::string& row) { return !row.empty(); });
+  context.console.write_log_line("hgbell: wrote " + config.mono_path + " and " + config.ansi_path + ", " +
+                                 std::to_string(callers) + (callers == 1 ? " caller" : " callers"));
 }
 
 }  // namespace hgbell

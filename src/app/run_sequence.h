@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 
-#include "console/run_context.h"
+#include "app/run_context.h"
 
 namespace hgbell {
 

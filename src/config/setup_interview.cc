@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "config/setup_checks.h"
@@ -77,28 +78,36 @@ void show_question(Console& console, int number, const Question& question) {
 }
 
 /// Shows question `number` and reads its answer, asking again while the
-/// answer holds a double quote.
+/// answer holds what hgbell.cfg cannot: a double quote, or a character that
+/// code page 437 lacks.
 std::string ask(Console& console, int number) {
   const Question& question = kQuestions[number - 1];
-  bool refused = false;
+  std::string note;
   for (;;) {
     show_question(console, number, question);
-    if (refused) {
-      console.write_line_at(question.input_row + kNoteRowsBelowInput, question.input_column, kLightRed,
-                            kDoubleQuoteNote);
+    if (!note.empty()) {
+      console.write_line_at(question.input_row + kNoteRowsBelowInput, question.input_column, kLightRed, note);
     }
     console.set_colour(kWhite, 0);
     console.move_cursor(question.input_row, question.input_column);
-    std::string answer = console.read_line();
-    console.clear_screen();
-    if (answer.find('"') == std::string::npos) return answer;
-    // A quoted item ends at its first double quote: written as typed, the
-    // answer would come back cut, and every later line shifted.
-    if (!console.can_retype()) {
-      throw RunError("cannot store answer " + std::to_string(number) + " in " + kConfigurationFile,
-                     "it holds a double quote");
+    std::string reason;
+    try {
+      std::string answer = console.read_line();
+      console.clear_screen();
+      if (answer.find('"') == std::string::npos) return answer;
+      // A quoted item ends at its first double quote: written as typed, the
+      // answer would come back cut, and every later line shifted.
+      reason = "it holds a double quote";
+      note = kDoubleQuoteNote;
+    } catch (const UnstorableCharacter& refused) {
+      console.clear_screen();
+      const std::string name = cp437::code_point_name(refused.character);
+      reason = "it holds " + name + ", which code page 437 lacks";
+      note = "The character " + name + " is not in code page 437; answer without it.";
     }
-    refused = true;
+    if (!console.can_retype()) {
+      throw RunError("cannot store answer " + std::to_string(number) + " in " + kConfigurationFile, reason);
+    }
   }
 }
 
@@ -124,8 +133,7 @@ void run_setup_interview(Console& console, FileSystem& files) {
   int row = 16;
   for (const std::string& warning : setup_warnings(files, answers, drive_folders_from_environment())) {
     if (row > Console::kRows) break;
-    console.write_warning(row, 1, kLightRed, warning);
-    row += static_cast<int>((warning.size() + Console::kColumns - 1) / Console::kColumns);
+    row += console.write_warning(row, 1, kLightRed, warning);
   }
 }
 

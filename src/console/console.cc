@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "base/run_error.h"
+#include "console/word_wrap.h"
 
 namespace hgbell {
 
@@ -24,6 +25,18 @@ void Console::write_line_at(int row, int column, int foreground, std::string_vie
   set_colour(foreground, 0);
   move_cursor(row, column);
   write_line(text);
+}
+
+int Console::write_warning(int row, int column, int foreground, std::string_view text) {
+  // The rows after the first are indented, so each warning stands apart.
+  constexpr std::size_t kIndent = 2;
+  int rows = 0;
+  for (const std::string& line : wrap_at_words(text, static_cast<std::size_t>(kColumns - column + 1), kIndent)) {
+    if (row + rows > kRows) break;
+    write_line_at(row + rows, column, foreground, line);
+    ++rows;
+  }
+  return rows;
 }
 
 }  // namespace hgbell

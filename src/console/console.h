@@ -2,12 +2,19 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace hgbell {
 
 class RunError;
+
+/// What read_line throws for a typed character that code page 437 lacks,
+/// and so no answer can hold; the question may be asked again.
+struct UnstorableCharacter {
+  char32_t character;
+};
 
 /// The 80 x 25 text screen every mode draws on. Callers always set the colour
 /// and move the cursor before they write; every write is a whole line.
@@ -35,16 +42,19 @@ class Console {
   virtual void write_screen_note(int row, int column, int foreground, std::string_view text) {
     write_line_at(row, column, foreground, text);
   }
-  /// A warning, at its place on a screen; a plain console writes it to
-  /// standard error instead, apart from the log on standard output.
-  virtual void write_warning(int row, int column, int foreground, std::string_view text) {
-    write_line_at(row, column, foreground, text);
-  }
+  /// A warning, at its place on a screen, broken at blanks into rows (the
+  /// later ones indented) as far as the screen goes; a plain console writes
+  /// it to standard error as one line instead, apart from the log on
+  /// standard output. Returns the rows it took.
+  virtual int write_warning(int row, int column, int foreground, std::string_view text);
   /// The first line of a log, which a plain console writes and a screen has
   /// no place for.
   virtual void write_log_header(std::string_view) {}
-  /// Reads one typed line (at most 255 characters, tabs expanded). Throws
-  /// BreakRequest on Ctrl-C and RunError when the input has ended.
+  /// Another line only a log has: the last of a run that did its work.
+  virtual void write_log_line(std::string_view) {}
+  /// Reads one typed line (at most 255 characters, tabs expanded), in code
+  /// page 437. Throws BreakRequest on Ctrl-C, RunError when the input has
+  /// ended and UnstorableCharacter for a character the code page lacks.
   virtual std::string read_line() = 0;
   /// Whether an answer that cannot be taken may be asked for again: true for
   /// a keyboard, false when the lines come from a file or a pipe.
@@ -53,16 +63,14 @@ class Console {
   /// press one.
   virtual void pause(std::chrono::milliseconds limit) = 0;
   /// How often a display that changes many times a second (the scan's
-  /// counters) should be redrawn; zero means every time, and
-  /// `kOnlyFinal` means only its final state is worth writing.
-  virtual std::chrono::milliseconds redraw_interval() const = 0;
+  /// counters) should be redrawn at most; none when only its final state is
+  /// worth writing.
+  virtual std::optional<std::chrono::milliseconds> redraw_interval() const = 0;
   /// Tells the user the cause of an error, beyond the error screen.
   virtual void report_cause(const RunError& error) = 0;
   /// Makes sure all that was written is shown (and the terminal is left as
   /// it was found); called once when the program ends.
   virtual void finish() = 0;
-
-  static constexpr std::chrono::milliseconds kOnlyFinal = std::chrono::milliseconds::max();
 
  protected:
   virtual void apply_colour(int foreground, int background) = 0;

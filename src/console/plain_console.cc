@@ -6,8 +6,8 @@
 
 namespace hgbell {
 
-PlainConsole::PlainConsole(int input_fd, int output_fd, int error_fd)
-    : input_(input_fd), output_fd_(output_fd), error_fd_(error_fd) {}
+PlainConsole::PlainConsole(int input_fd, int output_fd, int error_fd, TextForm form)
+    : input_(input_fd, form), output_fd_(output_fd), error_fd_(error_fd) {}
 
 PlainConsole::~PlainConsole() {
   end_line();
@@ -78,11 +78,16 @@ void PlainConsole::report_cause(const RunError& error) {
   (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
 }
 
-void PlainConsole::write_warning(int, int, int, std::string_view text) {
+int PlainConsole::write_warning(int, int, int, std::string_view text) {
   (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + "\n");
+  return 1;
 }
 
 void PlainConsole::write_log_header(std::string_view text) {
+  write_log_line(text);
+}
+
+void PlainConsole::write_log_line(std::string_view text) {
   end_line();
   (void)write_all(output_fd_, std::string(text) + "\n");
 }

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/redirected_input.h"
+#include "console/stream_io.h"
 
 namespace hgbell {
 
@@ -16,7 +17,9 @@ namespace hgbell {
 /// end waits for the next row, and a signal that ends the program writes it.
 class PlainConsole : public Console {
  public:
-  PlainConsole(int input_fd, int output_fd, int error_fd);
+  /// `form` is that of the answers read from `input_fd`; what is written
+  /// goes out as the bytes it is, as a log keeps them.
+  PlainConsole(int input_fd, int output_fd, int error_fd, TextForm form = TextForm::kCodePage437);
   ~PlainConsole() override;
 
   void clear_screen() override;
@@ -24,11 +27,12 @@ class PlainConsole : public Console {
   std::string read_line() override;
   bool can_retype() const override { return false; }
   void pause(std::chrono::milliseconds) override {}
-  std::chrono::milliseconds redraw_interval() const override { return kOnlyFinal; }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::nullopt; }
   void report_cause(const RunError& error) override;
   void write_screen_note(int, int, int, std::string_view) override {}
-  void write_warning(int row, int column, int foreground, std::string_view text) override;
+  int write_warning(int row, int column, int foreground, std::string_view text) override;
   void write_log_header(std::string_view text) override;
+  void write_log_line(std::string_view text) override;
   void finish() override;
 
  protected:

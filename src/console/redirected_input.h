@@ -3,24 +3,32 @@
 #include <cstddef>
 #include <string>
 
+#include "console/stream_io.h"
+
 namespace hgbell {
 
 /// Typed lines when standard input is not a terminal (answers piped or
 /// redirected from a file): one line per answer, ended by LF or CR LF (a
 /// CR at the very end of the input ends the last line too). Tabs become
 /// blanks up to the next multiple of 8, and what would make a line longer
-/// than 255 characters is dropped, as the keyboard would refuse it.
+/// than 255 characters is dropped, as the keyboard would refuse it. In a
+/// UTF-8 locale a line that is UTF-8 is read as the keyboard's would be, in
+/// code page 437; any other line is taken as the bytes it holds.
 class RedirectedInput {
  public:
-  explicit RedirectedInput(int fd) : fd_(fd) {}
+  explicit RedirectedInput(int fd, TextForm form = TextForm::kCodePage437) : fd_(fd), form_(form) {}
 
-  /// The next line; throws RunError when the input has ended.
+  /// The next line; throws RunError when the input has ended, and
+  /// UnstorableCharacter for a UTF-8 character code page 437 lacks.
   std::string read_line();
 
  private:
   int next_byte();
+  /// The line's bytes in code page 437.
+  std::string as_code_page(std::string raw, bool cut) const;
 
   int fd_;
+  TextForm form_;
   char buffer_[4096];
   std::size_t position_ = 0;
   std::size_t length_ = 0;

@@ -29,4 +29,13 @@ long read_some(int fd, void* buffer, std::size_t size);
 /// console on Windows (where NUL and other character devices are not).
 bool is_terminal(int fd);
 
+/// How the user's text is written: as the bytes of code page 437, which
+/// the program keeps, or as UTF-8, which a terminal then shows and a typed
+/// answer is translated from.
+enum class TextForm { kCodePage437, kUtf8 };
+/// UTF-8 when the locale's character set (LC_CTYPE, LC_ALL and LANG as the
+/// environment gives them) is; code page 437 otherwise, and always on
+/// Windows, whose console translates by itself.
+TextForm user_text_form();
+
 }  // namespace hgbell

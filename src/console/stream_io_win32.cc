@@ -54,4 +54,8 @@ bool is_terminal(int fd) {
   return ::GetConsoleMode(windows::handle_of(fd), &mode) != 0;
 }
 
+TextForm user_text_form() {
+  return TextForm::kCodePage437;
+}
+
 }  // namespace hgbell

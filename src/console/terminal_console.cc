@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
 
+#include "base/cp437.h"
 #include "base/run_error.h"
 #include "console/line_editor.h"
 #include "console/stream_io.h"
@@ -20,12 +22,13 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd)
+TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd, TextForm form)
     : input_fd_(input_fd),
       output_fd_(output_fd),
       error_fd_(error_fd),
+      form_(form),
       keyboard_(is_terminal(input_fd)),
-      redirected_(input_fd) {
+      redirected_(input_fd, form) {
   emit("\x1b[?25l");  // the cursor stays hidden except while a line is typed
   apply_colour(7, 0);
 }
@@ -37,6 +40,16 @@ TerminalConsole::~TerminalConsole() {
     } catch (const RunError&) {
       terminal_session::restore();  // the terminal is gone; nothing to show
     }
+  }
+}
+
+void TerminalConsole::emit_text(std::string_view text) {
+  // Escape sequences are ASCII, which both forms share: an echo, text and
+  // cursor moves mixed, goes through here whole.
+  if (form_ == TextForm::kUtf8) {
+    emit(cp437::to_utf8(text));
+  } else {
+    emit(text);
   }
 }
 
@@ -72,7 +85,7 @@ void TerminalConsole::apply_cursor(int row, int column) {
 }
 
 void TerminalConsole::write_line(std::string_view text) {
-  emit(text);
+  emit_text(text);
   // Where the text ends, counting the wrap after column 80.
   int last_row = row_ + static_cast<int>((column_ - 1 + static_cast<int>(text.size()) - 1) / kColumns);
   if (text.empty()) last_row = row_;
@@ -92,7 +105,14 @@ std::string TerminalConsole::read_line() {
   }
   emit("\x1b[?25h");
   flush();
-  std::string line = edit_line();
+  std::string line;
+  try {
+    line = edit_line();
+  } catch (const UnstorableCharacter&) {
+    emit("\x1b[?25l");  // the question is asked again
+    flush();
+    throw;
+  }
   emit("\x1b[?25l");
   flush();
   return line;
@@ -112,6 +132,27 @@ std::string TerminalConsole::edit_line() {
       terminal_session::set_prompt_row(lowest_row_ + 1);
     }
   };
+  // A UTF-8 terminal sends a character of the code page as up to three
+  // bytes; the editor gets its one byte.
+  cp437::Utf8Decoder decoder;
+  auto feed = [&](unsigned char byte) -> LineEditor::Step {
+    if (form_ != TextForm::kUtf8) return editor.feed(byte);
+    for (;;) {
+      switch (decoder.feed(byte)) {
+        case cp437::Utf8Decoder::Result::kMore:
+          return {};
+        case cp437::Utf8Decoder::Result::kCharacter:
+          if (const std::optional<unsigned char> mapped = cp437::byte_of(decoder.character())) {
+            return editor.feed(*mapped);
+          }
+          throw UnstorableCharacter{decoder.character()};
+        case cp437::Utf8Decoder::Result::kInvalid:
+          return {"\a"};
+        case cp437::Utf8Decoder::Result::kCutShort:
+          continue;  // the byte starts afresh
+      }
+    }
+  };
   terminal_session::RawMode raw;
   for (;;) {
     if (editor.in_sequence()) {
@@ -126,8 +167,8 @@ std::string TerminalConsole::edit_line() {
     const int byte = terminal_io::read_key(input_fd_);
     if (byte < 0 && errno != 0) throw RunError::from_errno("cannot read keyboard", errno);
     if (byte < 0) throw RunError("cannot read keyboard", "input past end of file");
-    LineEditor::Step step = editor.feed(static_cast<unsigned char>(byte));
-    emit(step.echo);
+    LineEditor::Step step = feed(static_cast<unsigned char>(byte));
+    emit_text(step.echo);
     follow_echo();
     flush();
     if (step.outcome == LineEditor::Outcome::kDone) return editor.text();

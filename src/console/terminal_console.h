@@ -5,15 +5,18 @@
 
 #include "console/console.h"
 #include "console/redirected_input.h"
+#include "console/stream_io.h"
 
 namespace hgbell {
 
 /// The console on a real terminal: ANSI (ECMA-48) sequences for clearing,
 /// colour and cursor placement, text written as bytes. The terminal is put
-/// back as it was on every way out (see terminal_session).
+/// back as it was on every way out (see terminal_session). On a UTF-8
+/// terminal the code page 437 texts are shown as UTF-8, and what is typed
+/// is read back into the code page, one character a cell.
 class TerminalConsole : public Console {
  public:
-  TerminalConsole(int input_fd, int output_fd, int error_fd);
+  TerminalConsole(int input_fd, int output_fd, int error_fd, TextForm form = TextForm::kCodePage437);
   ~TerminalConsole() override;
 
   void clear_screen() override;
@@ -22,7 +25,7 @@ class TerminalConsole : public Console {
   /// A keyboard can type a refused answer again; redirected input cannot.
   bool can_retype() const override { return keyboard_; }
   void pause(std::chrono::milliseconds limit) override;
-  std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(50); }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
   void report_cause(const RunError& error) override;
   void finish() override;
 
@@ -32,6 +35,8 @@ class TerminalConsole : public Console {
 
  private:
   void emit(std::string_view bytes) { pending_.append(bytes); }
+  /// Text of the code page, in the terminal's form.
+  void emit_text(std::string_view text);
   void flush();
   std::string edit_line();
 
@@ -42,6 +47,7 @@ class TerminalConsole : public Console {
   int input_fd_;
   int output_fd_;
   int error_fd_;
+  TextForm form_;
   bool keyboard_;  // standard input is a terminal too
   RedirectedInput redirected_;
   std::string pending_;

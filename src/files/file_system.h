@@ -15,6 +15,10 @@ struct FileInfo {
   enum class Kind { kRegular, kDirectory, kSymbolicLink, kOther };
   Kind kind = Kind::kOther;
   std::int64_t size = 0;
+  /// When it was last written, in the system's own units (nanoseconds since
+  /// 1970 on POSIX, tenths of a microsecond since 1601 on Windows): only
+  /// ever compared with another look at the same file.
+  std::int64_t modified = 0;
   /// Which file it is: two paths name one file when both numbers agree
   /// (device and inode; volume serial number and file index on Windows).
   std::uint64_t device = 0;

@@ -23,6 +23,7 @@ int describe(int result, const struct stat& status, FileInfo* info) {
   if (result != 0) return result;
   info->kind = kind_of(status.st_mode);
   info->size = static_cast<std::int64_t>(status.st_size);
+  info->modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
   info->device = static_cast<std::uint64_t>(status.st_dev);
   info->file = static_cast<std::uint64_t>(status.st_ino);
   info->permissions = static_cast<unsigned>(status.st_mode & 07777);

@@ -92,6 +92,8 @@ int describe(HANDLE file, FileInfo* info) {
     }
   }
   info->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(about.nFileSizeHigh) << 32) | about.nFileSizeLow);
+  info->modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(about.ftLastWriteTime.dwHighDateTime) << 32) |
+                                             about.ftLastWriteTime.dwLowDateTime);
   info->device = about.dwVolumeSerialNumber;
   info->file = (static_cast<std::uint64_t>(about.nFileIndexHigh) << 32) | about.nFileIndexLow;
   info->permissions = (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;

@@ -39,15 +39,6 @@ class OutputFile {
     }
     write_through(bytes);
   }
-  /// Room for `most` bytes (no more than the buffer holds) after what is
-  /// written so far, for a line built in place; commit() keeps as many of
-  /// them as were used. Building in place saves a copy, and the slow reload
-  /// of a line just built from small pieces.
-  char* room(std::size_t most) {
-    if (buffer_size_ - used_ < most) flush();
-    return buffer_.get() + used_;
-  }
-  void commit(std::size_t length) { used_ += length; }
   void put(char byte) {
     if (used_ == buffer_size_) flush();
     buffer_[used_++] = byte;

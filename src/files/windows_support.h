@@ -13,10 +13,9 @@
 
 namespace hgbell::windows {
 
-/// The code page of every byte the program handles as text: that of the
-/// bulletins (the PC's own, 437), and so also of hgbell.cfg, the paths in
-/// it and what is typed at the keyboard.
-inline constexpr UINT kCodePage = 437;
+/// Every byte the program handles as text is code page 437 (base/cp437.h):
+/// that of the bulletins, and so also of hgbell.cfg, the paths in it and
+/// what is typed at the keyboard.
 
 /// Bytes of the code page as UTF-16, one character each.
 std::wstring wide(std::string_view bytes);

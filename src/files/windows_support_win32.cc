@@ -2,25 +2,33 @@
 
 #include <cerrno>
 
+#include "base/cp437.h"
 #include "files/windows_support.h"
 
 namespace hgbell::windows {
 
+// The code page's one table, shared with the POSIX build's UTF-8 terminal;
+// all its characters lie in the BMP, one UTF-16 unit each.
 std::wstring wide(std::string_view bytes) {
-  if (bytes.empty()) return {};
-  std::wstring text(bytes.size(), L'\0');
-  const int length = ::MultiByteToWideChar(kCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                                           static_cast<int>(text.size()));
-  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  std::wstring text;
+  text.reserve(bytes.size());
+  for (const char byte : bytes)
+    text.push_back(static_cast<wchar_t>(cp437::character_of(static_cast<unsigned char>(byte))));
   return text;
 }
 
 std::string narrow(std::wstring_view text) {
-  if (text.empty()) return {};
-  std::string bytes(text.size() * 2, '\0');
-  const int length = ::WideCharToMultiByte(kCodePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                           static_cast<int>(bytes.size()), "?", nullptr);
-  bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t unit = text[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+      ++i;  // a character past the BMP: none of the code page's
+      bytes.push_back('?');
+      continue;
+    }
+    bytes.push_back(static_cast<char>(cp437::byte_of(static_cast<char32_t>(unit)).value_or('?')));
+  }
   return bytes;
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "base/clock.h"
 #include "config/configuration.h"
-#include "console/run_context.h"
+#include "files/file_system.h"
 
 namespace hgbell {
 
 /// What the scan hands on to the later steps.
 struct ScanResult {
-  std::string today;  // MM/DD/YY built for the last record; empty when no record was read
+  std::string today;  // MM/DD/YY, read once before the first record
   std::int64_t different_callers = 0;
   std::int64_t new_callers = 0;
 };
@@ -20,11 +23,16 @@ class CounterDisplay {
  public:
   virtual ~CounterDisplay() = default;
   virtual void show_counts(std::int64_t different_callers, std::int64_t new_callers) = 0;
+  /// How often the counts may be redrawn during the scan; none when only
+  /// the final counts are worth showing.
+  virtual std::optional<std::chrono::milliseconds> redraw_interval() const = 0;
 };
 
 /// Reads every record of the user file (config line 6) and writes today's
 /// callers to the five work files, showing the counts as often as the
-/// console wants them redrawn and once more at the end.
-ScanResult scan_todays_callers(RunContext& context, const Configuration& config, CounterDisplay& counters);
+/// display wants them redrawn and once more at the end. The date is read
+/// from `clock` once, before the first record: every record is compared
+/// with that one date, however long the scan takes.
+ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& counters, const Configuration& config);
 
 }  // namespace hgbell

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "files/file_system.h"
+#include "files/line_writer.h"
 #include "files/output_file.h"
 
 namespace hgbell {
 
 /// One of today's callers as the scan found the fields in the record: each
-/// text up to its NUL, viewed in place. The writer reads whole words past
-/// the end of each text, which stay within the record.
+/// text up to its NUL, viewed in place.
 struct TodayCaller {
   std::optional<std::string_view> name;  // none when no name is listed
   std::string_view location;
@@ -23,7 +23,7 @@ struct TodayCaller {
 /// The five work files of the scan, one line per caller in each: name,
 /// location, first-call date, calls today, last-call time. They are
 /// appended to (the stale ones were removed first), stay open for the whole
-/// scan and are written in large blocks. Should the scan fail, the
+/// scan and are written through large buffers. Should the scan fail, the
 /// destructors still hand the earlier callers' lines to the disk while the
 /// error unwinds.
 class WorkFileWriter {
@@ -41,6 +41,11 @@ class WorkFileWriter {
   OutputFile first_call_file_;
   OutputFile calls_today_file_;
   OutputFile last_call_file_;
+  LineWriter names_;
+  LineWriter locations_;
+  LineWriter first_calls_;
+  LineWriter calls_today_;
+  LineWriter last_calls_;
 };
 
 }  // namespace hgbell

@@ -12,10 +12,12 @@ namespace {
 using testing::answers;
 
 // DOS paths name the drive folders that HGBELL_DRIVE_x gives, in any
-// letter case; a drive without one is named in a warning.
+// letter case; a drive without one is named in a warning, and a file or
+// folder missing on a mapped one with the path it was looked for at.
 TEST(SetupChecksPosix, DosPathsGoThroughTheDriveFolders) {
   testing::TempDir dir;
   const DriveFolders drives = testing::board_tree(dir);
+  const std::string c = dir.path() + "/bbs";
   struct Case {
     Configuration answers;
     std::vector<std::string> warnings;
@@ -24,6 +26,9 @@ TEST(SetupChecksPosix, DosPathsGoThroughTheDriveFolders) {
       {answers("D:\\USERS.DAT", "bbs/DISPLAY/B.BBS", "", "r"),
        {"D:\\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS sees as drive D:",
         "Answer 8 names no ANSI bulletin."}},
+      {answers("C:\\mwork\\NOUSERS.DAT", "C:\\NODISPLAY\\B.BBS", "C:\\DISPLAY\\B.ANS", "R"),
+       {"The user file C:\\mwork\\NOUSERS.DAT does not exist (looked for " + c + "/MWORK/NOUSERS.DAT).",
+        "The folder of the MONO bulletin C:\\NODISPLAY\\B.BBS does not exist (looked for " + c + "/NODISPLAY)."}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(setup_warnings(system_file_system(), c.answers, drives), c.warnings) << c.answers.user_file_path;

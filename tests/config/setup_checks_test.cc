@@ -34,5 +34,58 @@ TEST(SetupChecks, SaysWhatItCanSeeIsWrong) {
   }
 }
 
+TEST(SetupChecks, ABoardNameTooLongForTheTitleAndBlanksAroundSysopNames) {
+  testing::TempDir dir;
+  const DriveFolders drives = testing::board_tree(dir);
+  Configuration fine = answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R");
+  fine.sysop_text = "N";
+  const std::string title_fits(43, 'B');
+  struct Case {
+    const char* name;
+    std::string Configuration::*line;
+    std::string text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a board name of 43 fits", &Configuration::board_name, title_fits, {}},
+      {"one more wraps",
+       &Configuration::board_name,
+       title_fits + "B",
+       {"The board name has 44 characters; 43 fit on the bulletins' title line before it wraps at 80 columns."}},
+      {"a blank at the end",
+       &Configuration::sysop_name,
+       "Rowan ",
+       {"Answer 2, the SysOp's real name \"Rowan \", ends with a blank: names are compared exactly, so the SysOp "
+        "filter will not match it."}},
+      {"a blank at the start",
+       &Configuration::sysop_alias,
+       " Lord Baud",
+       {"Answer 3, the SysOp's alias \" Lord Baud\", begins with a blank: names are compared exactly, so the SysOp "
+        "filter will not match it."}},
+      {"both",
+       &Configuration::cosysop_name,
+       " Jason ",
+       {"Answer 4, the Co-SysOp's real name \" Jason \", begins and ends with a blank: names are compared exactly, "
+        "so the SysOp filter will not match it."}},
+      {"the Co-SysOp's alias",
+       &Configuration::cosysop_alias,
+       "Wolf94 ",
+       {"Answer 5, the Co-SysOp's alias \"Wolf94 \", ends with a blank: names are compared exactly, so the SysOp "
+        "filter will not match it."}},
+      {"blanks inside a name are no matter", &Configuration::sysop_name, "Rowan  Harrowgate", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configuration config = fine;
+    config.*c.line = c.text;
+    EXPECT_EQ(setup_warnings(system_file_system(), config, drives), c.warnings);
+  }
+  // With the SysOps in the bulletins (answer 10 not N), the filter compares
+  // nothing.
+  Configuration included = fine;
+  included.sysop_text = "Y";
+  included.sysop_name = "Rowan ";
+  EXPECT_EQ(setup_warnings(system_file_system(), included, drives), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace hgbell

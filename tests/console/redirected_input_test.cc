@@ -11,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/run_error.h"
+#include "console/console.h"
 
 namespace hgbell {
 namespace {
 
 /// Every line of `input` as read from a pipe, until the input ends.
-std::vector<std::string> lines_of(const std::string& input) {
+std::vector<std::string> lines_of(const std::string& input, TextForm form = TextForm::kCodePage437) {
   int fds[2];
 #ifdef _WIN32
   EXPECT_EQ(::_pipe(fds, 1 << 20, _O_BINARY), 0);
@@ -26,7 +28,7 @@ std::vector<std::string> lines_of(const std::string& input) {
 #endif
   EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   ::close(fds[1]);
-  RedirectedInput reader(fds[0]);
+  RedirectedInput reader(fds[0], form);
   std::vector<std::string> lines;
   for (;;) {
     try {
@@ -34,6 +36,8 @@ std::vector<std::string> lines_of(const std::string& input) {
     } catch (const RunError& error) {
       EXPECT_STREQ(error.what(), "cannot read standard input: input past end of file");
       break;
+    } catch (const UnstorableCharacter& refused) {
+      lines.push_back("refused " + cp437::code_point_name(refused.character));
     }
   }
   ::close(fds[0]);
@@ -63,6 +67,27 @@ TEST(RedirectedInput, LinesAsTheKeyboardWouldGiveThem) {
       {"bytes kept unchanged", "caf\x82 \"q\", 1\x1b\n", {"caf\x82 \"q\", 1\x1b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(lines_of(c.input), c.lines) << c.name;
+}
+
+// In a UTF-8 locale a line that is UTF-8 becomes code page 437, one byte a
+// character, before tabs and the 255 are counted; any other line is bytes.
+TEST(RedirectedInput, Utf8LinesInAUtf8Locale) {
+  std::string e_acute_256;
+  for (int i = 0; i < 256; ++i) e_acute_256 += "é";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"names with accents", "Café Röhrich BBS\nTrois-Rivières\n", {"Caf\x82 R\x94hrich BBS", "Trois-Rivi\x8ares"}},
+      {"a line of code page 437 bytes goes through", "Caf\x82\n", {"Caf\x82"}},
+      {"each line decided by itself", "Caf\x82\nCafé\n", {"Caf\x82", "Caf\x82"}},
+      {"a tab counts characters, not bytes", "é\tx\n", {"\x82       x"}},
+      {"255 characters, not bytes", e_acute_256 + "\n", {std::string(255, '\x82')}},
+      {"a character the code page lacks", "5 €\nnext\n", {"refused U+20AC", "next"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lines_of(c.input, TextForm::kUtf8), c.lines) << c.name;
+  EXPECT_EQ(lines_of("Café\n"), std::vector<std::string>{"Caf\xc3\xa9"}) << "another locale keeps the bytes";
 }
 
 }  // namespace

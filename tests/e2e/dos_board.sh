@@ -36,6 +36,9 @@ display=$work/srv/bbs/tribbs/Display
 [ "$(ls "$display" | tr '\n' ' ')" = "Bullet8.bbs bullet8.ANS " ] || fail "DOS paths: the folder holds $(ls -A "$display")"
 cmp -s "$display/Bullet8.bbs" "$fixtures/alias-all.expected.bbs" || fail "DOS paths: MONO bulletin differs"
 cmp -s "$display/bullet8.ANS" "$fixtures/alias-all.expected.ans" || fail "DOS paths: ANSI bulletin differs"
+# The log names the files of this machine that were written.
+[ "$(tail -n1 "$out_file")" = "hgbell: wrote $display/Bullet8.bbs and $display/bullet8.ANS, 12 callers" ] ||
+  fail "DOS paths: last line: $(tail -n1 "$out_file")"
 cmp -s "$work/srv/bbs/tribbs/MWork/users.dat" "$fixtures/USERS.DAT" || fail "DOS paths: the user file changed"
 no_work_files "DOS paths"
 no_temporary_files "$work"
@@ -101,27 +104,40 @@ done
 # on a terminal in light red under its closing lines; hgbell.cfg is written
 # as answered, and the status is 0.
 mkdir -p "$work/setup" && cd "$work/setup"
-answers=$'Board\nSid\nS\nCora\nC\nD:\\MWORK\\USERS.DAT\nnowhere/B.BBS\nB.ANS\nAlias\nY\n'
-printf '%s' "$answers" | env -u HGBELL_DRIVE_D "$hgbell" setup >"$out_file" 2>"$err_file"
+# A board name too long for the title line, a SysOp name with a blank at its
+# end while answer 10 leaves the SysOps out, an unmapped drive, and a mapped
+# one without the folder, which names where it looked.
+board_name="A Board Whose Name Runs On Past The Title Line Ok"
+answers="$board_name"$'\nSid \nS\nCora\nC\nD:\\MWORK\\USERS.DAT\nC:\\NOWHERE\\B.BBS\nB.ANS\nAlias\nN\n'
+mkdir c
+printf '%s' "$answers" | env -u HGBELL_DRIVE_D HGBELL_DRIVE_C="$work/setup/c" "$hgbell" setup >"$out_file" 2>"$err_file"
 status=$?
 [ "$status" -eq 0 ] || fail "setup with warnings: status $status"
-expected_warnings="hgbell: warning: Answer 9 is none of R, r, A and a: the bulletins will list no names.
+expected_warnings="hgbell: warning: The board name has 49 characters; 43 fit on the bulletins' title line before it wraps at 80 columns.
+hgbell: warning: Answer 2, the SysOp's real name \"Sid \", ends with a blank: names are compared exactly, so the SysOp filter will not match it.
+hgbell: warning: Answer 9 is none of R, r, A and a: the bulletins will list no names.
 hgbell: warning: D:\\MWORK\\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS sees as drive D:
-hgbell: warning: The folder of the MONO bulletin nowhere/B.BBS does not exist."
+hgbell: warning: The folder of the MONO bulletin C:\\NOWHERE\\B.BBS does not exist (looked for $work/setup/c/NOWHERE)."
 [ "$(cat "$err_file")" = "$expected_warnings" ] || fail "setup warnings: $(cat "$err_file")"
 grep -qxF $'"Alias"\r' hgbell.cfg || fail "setup did not write the answer as typed"
 
 if command -v tmux >/dev/null; then
   printf '%s' "$answers" >answers.txt
-  terminal_script run.sh "env -u HGBELL_DRIVE_D $(printf %q "$hgbell") setup <answers.txt"
+  terminal_script run.sh "env -u HGBELL_DRIVE_D HGBELL_DRIVE_C=$(printf %q "$work/setup/c") $(printf %q "$hgbell") setup <answers.txt"
   tmux_start setup-warnings "$work/setup" run.sh
   wait_until "the setup's status" test -e status
   [ "$(cat status)" = 0 ] || fail "terminal setup: status $(cat status)"
-  expect_row 16 "Answer 9 is none of R, r, A and a: the bulletins will list no names."
-  expect_colour 16 91 "Answer 9"
-  expect_row 17 'D:\MWORK\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS'
-  expect_row 18 'sees as drive D:'
-  expect_row 19 "The folder of the MONO bulletin nowhere/B.BBS does not exist."
+  # Broken at blanks, the rows after a warning's first indented.
+  expect_row 16 "The board name has 49 characters; 43 fit on the bulletins' title line before it"
+  expect_row 17 "  wraps at 80 columns."
+  expect_colour 16 91 "The board name"
+  expect_row 18 'Answer 2, the SysOp'"'"'s real name "Sid ", ends with a blank: names are compared'
+  expect_row 19 "  exactly, so the SysOp filter will not match it."
+  expect_row 20 "Answer 9 is none of R, r, A and a: the bulletins will list no names."
+  expect_row 21 'D:\MWORK\USERS.DAT is a DOS path: set HGBELL_DRIVE_D to the folder that the BBS'
+  expect_row 22 '  sees as drive D:'
+  expect_row 23 'The folder of the MONO bulletin C:\NOWHERE\B.BBS does not exist (looked for'
+  expect_row 24 "  $work/setup/c/NOWHERE)."
   tmux_stop
 
   # The error screen on a terminal shows its cause on a line of its own.

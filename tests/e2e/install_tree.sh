@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# `cmake --install` lays out bin/hgbell and share/man/man1/hgbell.1, and
-# nothing else, under a --prefix and below a DESTDIR; the installed binary
-# is the built one and runs.
+# `cmake --install` lays out bin/hgbell, share/man/man1/hgbell.1 and the
+# systemd unit lib/systemd/system/hgbell@.service, and nothing else, under
+# a --prefix and below a DESTDIR; the installed binary is the built one and
+# runs.
 source "$(dirname "$0")/support/e2e.bash"
 root=$(realpath "$tests_dir/..")
 build=$bin
@@ -13,13 +14,14 @@ native_only "the installed program run as it is (the package check runs it under
 # Every file and link below a directory, relative to it, sorted.
 tree_of() { (cd "$1" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort); }
 
-# check_tree TOP: TOP holds the two files, the same bytes as the build's,
-# with the modes an installed program and page need.
+# check_tree TOP: TOP holds the three files, the binary and the page the
+# same bytes as the build's, with the modes an installed program and page
+# need.
 check_tree() {
   local top=$1 what=$2
   local listing expected
   listing=$(tree_of "$top")
-  expected=$'bin/hgbell\nshare/man/man1/hgbell.1'
+  expected=$'bin/hgbell\nlib/systemd/system/hgbell@.service\nshare/man/man1/hgbell.1'
   [ "$listing" = "$expected" ] || fail "$what installed:"$'\n'"$listing"$'\n'"expected:"$'\n'"$expected"
   [ -x "$top/bin/hgbell" ] || fail "$what: bin/hgbell is not executable"
   cmp -s "$top/bin/hgbell" "$hgbell" || fail "$what: bin/hgbell differs from the built binary"

@@ -13,10 +13,9 @@
 # with the writer still at work.
 #
 # Then the host shortens the file while hgbell is held in the scan, so that
-# the mapped scan meets the file's new end (where reading a mapping faults
-# with SIGBUS): hgbell must end the scan at the last whole record, as a read
-# that comes back short does, and write exactly the bulletins of a run over
-# the file as shortened.
+# the scan meets the file's new end: hgbell must end the scan at the last
+# whole record, where the read comes back short, and write exactly the
+# bulletins of a run over the file as shortened.
 source "$(dirname "$0")/support/e2e.bash"
 cd "$work"
 today=$(date +%m/%d/%y)

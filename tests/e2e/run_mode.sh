@@ -5,7 +5,10 @@
 source "$(dirname "$0")/support/e2e.bash"
 golden_board
 
-# Both configurations: bulletins exactly as checked in, work files gone.
+# Both configurations: bulletins exactly as checked in, work files gone, and
+# a log whose last line names both bulletins and the callers listed (all 12,
+# or 10 without the SysOp and the Co-SysOp).
+declare -A listed=([alias-all]=12 [real-nosysop]=10)
 for config in alias-all real-nosysop; do
   new_board "$config"
   run >out.txt 2>err.txt </dev/null || fail "$config: exit status $?: $(cat err.txt)"
@@ -19,6 +22,8 @@ for config in alias-all real-nosysop; do
               'Creating MONO screen.' 'Creating ANSI screen.'; do
     grep -qxF "$line" out.txt || fail "$config: no console line '$line' in: $(cat out.txt)"
   done
+  [ "$(tail -n1 out.txt)" = "hgbell: wrote BULLETIN.BBS and BULLETIN.ANS, ${listed[$config]} callers" ] ||
+    fail "$config: last line: $(tail -n1 out.txt)"
 done
 # The alias with a quote in it and the name with a comma arrive whole, in
 # their own callers' rows.
@@ -43,8 +48,9 @@ no_work_files stale
 new_board alias-all
 sed -i 's|"BULLETIN.ANS"|"nowhere/BULLETIN.ANS"|' hgbell.cfg
 printf 'previous MONO\r\n' >BULLETIN.BBS
-run >/dev/null 2>err.txt </dev/null
+run >out.txt 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "missing directory: not status 1"
+if grep -q 'wrote' out.txt; then fail "missing directory: a failed run says it wrote: $(cat out.txt)"; fi
 grep -q 'nowhere/BULLETIN.ANS' err.txt || fail "missing directory: cause: $(cat err.txt)"
 [ "$(cat BULLETIN.BBS)" = $'previous MONO\r' ] || fail "missing directory: MONO bulletin replaced"
 no_temporary_files .

@@ -2,7 +2,8 @@
 # Setup on a terminal (tmux at 80 x 25), driven by keys: the question
 # screens, line editing, the double-quote note, the bytes of hgbell.cfg;
 # Ctrl-C in the middle leaves the old configuration and the terminal as they
-# were; keys typed ahead are kept.
+# were; keys typed ahead are kept; on a UTF-8 terminal typed text becomes
+# code page 437, one character a cell, and a character it lacks is refused.
 source "$(dirname "$0")/support/e2e.bash"
 require tmux tmux
 repeat() { printf "%${2}s" "" | tr ' ' "$1"; }
@@ -19,10 +20,11 @@ wait_file() { wait_until "$1" test -e "$1"; }
 
 # Runs hgbell with the given command-line words in a new pane at 80 x 25;
 # a wrapper records the terminal settings before and after, and the status.
+# $locale, when set, is the program's LC_ALL.
 start() {
   local dir=$1
   shift
-  terminal_script "$dir/run.sh" "$(printf %q "$hgbell") $*"
+  terminal_script "$dir/run.sh" "${locale:+env LC_ALL=$locale }$(printf %q "$hgbell") $*"
   tmux_start "$(basename "$dir")" "$dir" run.sh
 }
 # finished DIR [STATUS]: the program in DIR ended with STATUS (0).
@@ -193,4 +195,62 @@ finished "$four"
 expect_row 12 "                        A HGBELL.CFG file has been created."
 printf '"a"\r\n"b"\r\n"c"\r\n"d"\r\n"e"\r\n"f"\r\n"g"\r\n"h"\r\n"R"\r\n"N"\r\n' >"$work/four.expected"
 cmp "$four/hgbell.cfg" "$work/four.expected" || fail "redirected answers: $(od -c "$four/hgbell.cfg")"
+
+# The rest is the POSIX build's: on Windows the console itself gives the
+# keys in code page 437, whatever the locale.
+if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
+  echo "PASS"
+  exit 0
+fi
+
+# --- A UTF-8 terminal: what is typed is stored in code page 437. Backspace
+# after é takes the whole character; € is refused and the question asked
+# again; the warnings show the answers back in UTF-8.
+five="$work/five"
+mkdir "$five"
+locale=C.UTF-8 start "$five" setup
+wait_for "Question 1 of 10"
+type_text "Café"
+keys BSpace
+expect_row 7 "     Caf"
+expect_cursor 6 8
+type_text "é BBS"
+expect_row 7 "     Café BBS"
+expect_cursor 6 13
+keys Enter
+wait_for "Question 2 of 10"
+type_text "5 €"
+wait_for "U+20AC"
+expect_row 4 "$(blanks 33)Question 2 of 10"
+expect_row 7 ""
+expect_row 12 "     The character U+20AC is not in code page 437; answer without it."
+expect_cursor 6 5
+type_text "Röhrich "
+keys Enter
+type_text $'S\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rN\r'
+finished "$five"
+expect_row 16 'Answer 2, the SysOp'"'"'s real name "Röhrich ", ends with a blank: names are'
+expect_row 17 '  compared exactly, so the SysOp filter will not match it.'
+printf '"Caf\202 BBS"\r\n"R\224hrich "\r\n"S"\r\n"C"\r\n"C"\r\n"U.DAT"\r\n"B.BBS"\r\n"B.ANS"\r\n"R"\r\n"N"\r\n' \
+  >"$work/five.expected"
+cmp "$five/hgbell.cfg" "$work/five.expected" || fail "UTF-8 answers: $(od -c "$five/hgbell.cfg" | head)"
+
+# The same answers from a file, in the UTF-8 locale: the same bytes.
+six="$work/six"
+mkdir "$six"
+printf 'Café BBS\nRöhrich \nS\nC\nC\nU.DAT\nB.BBS\nB.ANS\nR\nN\n' >"$six/answers.txt"
+locale=C.UTF-8 start "$six" setup "<answers.txt"
+finished "$six"
+cmp "$six/hgbell.cfg" "$work/five.expected" || fail "UTF-8 answers from a file: $(od -c "$six/hgbell.cfg" | head)"
+
+# With LC_ALL=C the terminal's bytes go through as they are.
+seven="$work/seven"
+mkdir "$seven"
+locale=C start "$seven" setup
+wait_for "Question 1 of 10"
+type_text "Café"
+keys Enter
+type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
+finished "$seven"
+[ "$(head -n1 "$seven/hgbell.cfg")" = $'"Caf\xc3\xa9"\r' ] || fail "LC_ALL=C: $(od -c "$seven/hgbell.cfg" | head -3)"
 echo "PASS"

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "base/run_error.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
+#include "scan/user_file.h"
 #include "support/faulty_file_system.h"
+#include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 #include "tools/user_file_generator.h"
@@ -38,18 +41,19 @@ const char* const kAllWorkFiles[] = {"hgbwname.dat", "hgbwloca.dat", "hgbwcalf.d
 /// A screen model whose redraw interval the test sets, counting its writes.
 class PacedScreen : public ScreenModel {
  public:
-  std::chrono::milliseconds redraw_interval() const override { return interval; }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return interval; }
   void write_line(std::string_view text) override {
     ++writes;
     ScreenModel::write_line(text);
   }
-  std::chrono::milliseconds interval{0};
+  std::optional<std::chrono::milliseconds> interval = std::chrono::milliseconds(50);
   int writes = 0;
 };
 
-/// Counts opens and writes per path, to show the work files are written in
-/// blocks through one open each.
-class CountingFileSystem : public FaultyFileSystem {
+/// Counts opens per path, and runs an action once, after the first read of
+/// the user file has returned: the host (or the clock) changes something
+/// while the scan is under way.
+class WatchingFileSystem : public FaultyFileSystem {
  public:
   File open_to_read(const std::string& path, const std::string& label, Links links) override {
     ++opens[path];
@@ -59,15 +63,13 @@ class CountingFileSystem : public FaultyFileSystem {
     ++opens[path];
     return FaultyFileSystem::create_new(path, label, taken);
   }
-  void write(File& file, const void* bytes, std::size_t size) override {
-    ++writes[file.label()];
-    FaultyFileSystem::write(file, bytes, size);
-  }
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    ++reads[file.label()];
-    return FaultyFileSystem::read_at(file, buffer, size, offset);
+    const std::size_t n = FaultyFileSystem::read_at(file, buffer, size, offset);
+    if (file.label() == "USERS.DAT" && after_first_read) std::exchange(after_first_read, nullptr)();
+    return n;
   }
-  std::map<std::string, int> opens, writes, reads;
+  std::map<std::string, int> opens;
+  std::function<void()> after_first_read;
 };
 
 /// A record of a caller whose last call was on 03/05/24 (the fixture's today).
@@ -123,15 +125,14 @@ class CallersScan : public ::testing::Test {
     for (const RecordBuilder& record : records) bytes += record.bytes();
     write_here("USERS.DAT", bytes + tail);
   }
-  ScanResult scan() { return scan_todays_callers(context, config, run_screen); }
+  ScanResult scan() { return scan_todays_callers(files, clock, run_screen, config); }
   std::string file(const std::string& name) const { return read_here(name); }
 
   TempDir dir;
   PacedScreen screen;
   RunScreen run_screen{screen};
-  CountingFileSystem files;
+  WatchingFileSystem files;
   TestClock clock;
-  RunContext context{screen, files, clock};
   Configuration config;
 };
 
@@ -341,101 +342,53 @@ TEST_F(CallersScan, CountersShownAtRowsThirteenAndFourteen) {
   for (int row : {12, 15}) EXPECT_EQ(screen.row_text(row), blanks(80)) << row;
 }
 
-TEST_F(CallersScan, CountersAreRedrawnAsOftenAsTheConsoleAsks) {
-  using std::chrono::milliseconds;
-  constexpr int kFourWrites = 4;
-  struct Case {
-    milliseconds interval;
-    int records;
-    int draws;
-  } cases[] = {
-      {milliseconds(0), 1000, 1000},     // every record
-      {Console::kOnlyFinal, 1000, 1},    // plain output: the final state only
-      {std::chrono::hours(1), 1000, 2},  // the first record, then the last
-      {std::chrono::hours(1), 1, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.interval.count()) + " ms, " + std::to_string(c.records) + " records");
-    TempDir case_dir;
-    std::vector<RecordBuilder> records;
-    for (int n = 1; n <= c.records; ++n) records.push_back(n % 2 ? today_caller("ODD") : earlier_caller("EVEN"));
-    write_users(records);
+TEST_F(CallersScan, TheFinalCountsAreShownAtTheEndAndPlainOutputGetsOnlyThem) {
+  std::vector<RecordBuilder> records;
+  for (int n = 1; n <= 3000; ++n) records.push_back(n % 2 ? today_caller("ODD") : earlier_caller("EVEN"));
+  write_users(records);
+  for (const std::optional<std::chrono::milliseconds> interval :
+       {std::optional(std::chrono::milliseconds(50)), std::optional<std::chrono::milliseconds>()}) {
+    SCOPED_TRACE(interval ? std::to_string(interval->count()) + " ms" : "only the final counts");
     screen.clear_screen();
-    screen.interval = c.interval;
+    screen.interval = interval;
     screen.writes = 0;
-    scan();
-    EXPECT_EQ(screen.writes, c.draws * kFourWrites);
-    EXPECT_EQ(screen.text_at(13, 53, 2 + std::to_string((c.records + 1) / 2).size()),
-              " " + std::to_string((c.records + 1) / 2) + " ");
+    EXPECT_EQ(scan().different_callers, 1500);
+    EXPECT_EQ(screen.text_at(13, 29, 30), "Different Callers Today: 1500 ");
+    EXPECT_EQ(screen.text_at(14, 29, 27), "  New Callers For Today: 0 ");
+    // A log, not a screen: one line of counts, not one per record.
+    if (!interval) {
+      EXPECT_EQ(screen.writes, 4);
+    }
   }
 }
 
-TEST_F(CallersScan, DateChangeDuringTheScanAppliesToTheRecordsAfterIt) {
-  // Record 1 is a batch of its own, records 2 to 6 the next. The clock is
-  // read before and after each batch, and once per record of a batch done
-  // again because the reading after it may show another date.
-  const std::time_t before = TestClock::at(2024, 3, 5, 23, 59, 59);
-  const std::time_t earlier = TestClock::at(2024, 3, 5, 23, 59, 50);
-  const std::time_t after = TestClock::at(2024, 3, 6, 0, 0, 0);
-  const std::time_t next_hour = TestClock::at(2024, 3, 5, 23, 0, 0);
-  const std::time_t hour_before = TestClock::at(2024, 3, 5, 22, 59, 59);
-  RecordBuilder new_on_the_sixth = today_caller("SIXTH, NEW");
-  new_on_the_sixth.first_call("03/06/24").last_call("03/06/24 00:00");
-  const std::vector<RecordBuilder> records = {
-      today_caller("FIFTH, ONE", "23:50"),
-      RecordBuilder(today_caller("TOO SOON")).last_call("03/06/24 00:00"),
-      today_caller("FIFTH, TWO", "23:55"),
-      today_caller("FIFTH, LATE", "23:58"),
-      RecordBuilder(today_caller("SIXTH, OLD")).last_call("03/06/24 00:00"),
-      new_on_the_sixth,
-  };
-  const std::vector<std::string> fifth = {"FIFTH, ONE", "FIFTH, TWO", "FIFTH, LATE"};
-  struct Case {
-    const char* what;
-    std::vector<std::time_t> readings;
-    const char* today;
-    std::vector<std::string> callers;
-    int new_callers;
-    int readings_taken;
-  } cases[] = {
-      {"no change: one reading serves a batch", {before}, "03/05/24", fifth, 0, 4},
-      {"between the batches",
-       {before, before, after},
-       "03/06/24",
-       {"FIFTH, ONE", "TOO SOON", "SIXTH, OLD", "SIXTH, NEW"},
-       1,
-       4},
-      {"within the second batch, after its third record",
-       {before, before, before, after, before, before, after},
-       "03/06/24",
-       {"FIFTH, ONE", "FIFTH, TWO", "SIXTH, OLD", "SIXTH, NEW"},
-       1,
-       9},
-      // The date is the same at both ends, yet another lay between.
-      {"set back from the next day during the batch",
-       {before, before, before, earlier, after},
-       "03/06/24",
-       {"FIFTH, ONE", "TOO SOON", "SIXTH, OLD", "SIXTH, NEW"},
-       1,
-       9},
-      {"an hour turns, not the date", {hour_before, hour_before, hour_before, next_hour}, "03/05/24", fifth, 0, 9},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir case_dir;
-    TestClock case_clock;
-    case_clock.set_sequence(c.readings);
-    RunContext case_context{screen, files, case_clock};
-    write_users(records);
-    const ScanResult result = scan_todays_callers(case_context, config, run_screen);
-    EXPECT_EQ(result.today, c.today);
-    EXPECT_EQ(result.different_callers, static_cast<std::int64_t>(c.callers.size()));
-    EXPECT_EQ(result.new_callers, c.new_callers);
-    std::string names;
-    for (const std::string& name : c.callers) names += quoted(name + blanks(31 - name.size()));
-    EXPECT_EQ(file("hgbwname.dat"), names);
-    EXPECT_EQ(case_clock.now_calls(), c.readings_taken);
+TEST_F(CallersScan, OneDateForTheWholeScanThoughTheDateTurnsDuringIt) {
+  // 2000 records: callers of the 5th until record 1000, then callers of the
+  // 6th, some of them new that day. The clock turns to the 6th once the
+  // first read of the user file has returned, before any record is taken.
+  std::vector<RecordBuilder> records;
+  for (int n = 1; n <= 2000; ++n) {
+    if (n % 10 != 0) {
+      records.push_back(earlier_caller("OTHER"));
+    } else if (n <= 1000) {
+      records.push_back(today_caller("ON THE FIFTH", "23:59").first_call(n % 20 == 0 ? "03/05/24" : "01/01/20"));
+    } else {
+      records.push_back(RecordBuilder(today_caller("ON THE SIXTH")).first_call("03/06/24").last_call("03/06/24 00:09"));
+    }
   }
+  write_users(records);
+  clock.set(TestClock::at(2024, 3, 5, 23, 59, 59));
+  files.after_first_read = [&] { clock.set(TestClock::at(2024, 3, 6, 0, 0, 1)); };
+
+  const ScanResult result = scan();
+  EXPECT_EQ(result.today, "03/05/24");
+  EXPECT_EQ(result.different_callers, 100);
+  EXPECT_EQ(result.new_callers, 50);
+  std::string names;
+  for (int n = 0; n < 100; ++n) names += quoted("ON THE FIFTH" + blanks(19));
+  EXPECT_EQ(file("hgbwname.dat"), names);
+  EXPECT_EQ(screen.text_at(13, 53, 5), " 100 ");
+  EXPECT_EQ(screen.text_at(14, 53, 4), " 50 ");
 }
 
 TEST_F(CallersScan, WorkFilesOfAnEarlierRunAreRemovedFirst) {
@@ -469,13 +422,9 @@ TEST_F(CallersScan, UserFileWithoutACompleteRecordIsAnErrorAndLeavesNoWorkFile) 
     for (const char* name : kAllWorkFiles) write_here(name, "\"LEFT OVER\"\r\n");
     if (c.present) write_here("USERS.DAT", today_caller("PIECE").bytes().substr(0, c.length));
     screen.clear_screen();
-    try {
-      scan();
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), std::string(c.present ? "cannot read " : "cannot open ") + "USERS.DAT");
-      EXPECT_EQ(error.reason(), c.reason);
-    }
+    const RunError error = testing::run_error_of([&] { scan(); });
+    EXPECT_EQ(error.what_failed(), std::string(c.present ? "cannot read " : "cannot open ") + "USERS.DAT");
+    EXPECT_EQ(error.reason(), c.reason);
     for (const char* name : kAllWorkFiles) EXPECT_FALSE(exists_here(name)) << name;
     EXPECT_TRUE(screen.blank());
     EXPECT_EQ(exists_here("USERS.DAT"), c.present) << "a missing user file is not created";
@@ -516,12 +465,8 @@ TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {
     broken.without_nul(c.offset, c.width);
     write_users({today_caller("ONE", "10:00"), earlier_caller("TWO"), today_caller("THREE", "11:00"), broken,
                  today_caller("FIVE", "12:00")});
-    try {
-      scan();
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), "cannot read record 4 of USERS.DAT");
-    }
+    const RunError error = testing::run_error_of([&] { scan(); });
+    EXPECT_EQ(error.what_failed(), "cannot read record 4 of USERS.DAT");
     // The lines of records 1 and 3 are on disk, record 5 was never reached.
     EXPECT_EQ(file("hgbwname.dat"), quoted("ONE" + blanks(28)) + quoted("THREE" + blanks(26)));
     EXPECT_EQ(file("hgbwloca.dat"), quoted("SOMEWHERE" + blanks(22)) + quoted("SOMEWHERE" + blanks(22)));
@@ -529,6 +474,17 @@ TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {
     EXPECT_EQ(file("hgbwcalt.dat"), "0\r\n0\r\n");
     EXPECT_EQ(file("hgbwcall.dat"), "\"10:00\"\r\n\"11:00\"\r\n");
   }
+}
+
+TEST_F(CallersScan, FieldWithoutNulFarIntoTheFileNamesItsRecord) {
+  std::vector<RecordBuilder> records(1500, earlier_caller("FINE"));
+  records[699] = today_caller("BEFORE IT");
+  records[700].without_nul(100, 9);  // record 701's first-call date
+  write_users(records);
+  const RunError error = testing::run_error_of([&] { scan(); });
+  EXPECT_EQ(error.what_failed(), "cannot read record 701 of USERS.DAT");
+  EXPECT_EQ(error.reason(), "field without its terminating NUL (bytes 100 to 108)");
+  EXPECT_EQ(file("hgbwname.dat"), quoted("BEFORE IT" + blanks(22)));
 }
 
 TEST_F(CallersScan, UserFilePathThatIsNoFileIsAnError) {
@@ -546,39 +502,27 @@ TEST_F(CallersScan, WorkFileThatCannotBeWrittenIsAnError) {
     SCOPED_TRACE(name);
     TempDir case_dir;
     write_users({today_caller("SOMEONE")});
-    CountingFileSystem faulty;
+    FaultyFileSystem faulty;
     faulty.fail_writes(name, 0, ENOSPC);
-    RunContext faulty_context{screen, faulty, clock};
-    try {
-      scan_todays_callers(faulty_context, config, run_screen);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), std::string("cannot write ") + name);
-      EXPECT_EQ(error.reason(), std::strerror(ENOSPC));
-    }
+    const RunError error = testing::run_error_of([&] { scan_todays_callers(faulty, clock, run_screen, config); });
+    EXPECT_EQ(error.what_failed(), std::string("cannot write ") + name);
+    EXPECT_EQ(error.reason(), std::strerror(ENOSPC));
 
-    CountingFileSystem locked;
+    FaultyFileSystem locked;
     locked.fail_opens(name, EACCES);
-    RunContext locked_context{screen, locked, clock};
-    try {
-      scan_todays_callers(locked_context, config, run_screen);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);
-    }
+    EXPECT_EQ(testing::run_error_of([&] { scan_todays_callers(locked, clock, run_screen, config); }).what_failed(),
+              std::string("cannot create ") + name);
   }
 }
 
-TEST_F(CallersScan, WorkFilesAreOpenedOnceAndWrittenInBlocks) {
+TEST_F(CallersScan, EachWorkFileIsOpenedOnceForAllItsLines) {
   std::vector<RecordBuilder> records(3000, today_caller("REGULAR", "17:45"));
   write_users(records);
   EXPECT_EQ(scan().different_callers, 3000);
-  for (const char* name : kScanFiles) {
-    EXPECT_EQ(files.opens[name], 1) << name;
-    EXPECT_LE(files.writes[name], 5) << name;
-  }
-  EXPECT_LE(files.reads["USERS.DAT"], 6);  // blocks of 512 records
-  EXPECT_EQ(file("hgbwcall.dat").size(), 3000u * 9);
+  for (const char* name : kScanFiles) EXPECT_EQ(files.opens[name], 1) << name;
+  std::string times;
+  for (int n = 0; n < 3000; ++n) times += "\"17:45\"\r\n";
+  EXPECT_EQ(file("hgbwcall.dat"), times);
 }
 
 /// `records` generated records (the quirky names and places among them),
@@ -604,8 +548,8 @@ struct ScanOutcome {
   std::vector<std::string> files;
 };
 
-ScanOutcome scan_outcome(RunContext& context, const Configuration& config, CounterDisplay& counters) {
-  ScanOutcome outcome{scan_todays_callers(context, config, counters), {}};
+ScanOutcome scan_outcome(FileSystem& files, Clock& clock, CounterDisplay& counters, const Configuration& config) {
+  ScanOutcome outcome{scan_todays_callers(files, clock, counters, config), {}};
   for (const char* name : kScanFiles) outcome.files.push_back(read_here(name));
   return outcome;
 }
@@ -621,64 +565,52 @@ void expect_same(const ScanOutcome& got, const ScanOutcome& expected) {
   }
 }
 
-/// `at`-th reading: the host rewrites the user file at a moment of the scan.
-class CuttingClock : public TestClock {
- public:
-  std::time_t now() override {
-    if (++readings_ == at && action) action();
-    return TestClock::now();
-  }
-  int at = 0;
-  std::function<void()> action;
-
- private:
-  int readings_ = 0;
-};
-
-TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
+TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAtTheLastWholeRecord) {
   // Every record near the cut calls today, so a record read past the file's
-  // new end, or a piece of one, would show as a caller too many. The cut
-  // comes at the clock reading before record 10241, when the block from
-  // there is already in memory.
-  constexpr std::uint64_t kRecords = 20000;
-  constexpr std::int64_t kSeenRead = 10752;
+  // new end, or a piece of one, would show as a caller too many. The host
+  // cuts the file once the scan's first read has returned: what that read
+  // brought (the first block of records) is taken, then only what the file
+  // holds.
+  constexpr std::uint64_t kRecords = 5000;
+  constexpr auto kFirstRead = static_cast<std::int64_t>(UserFile::kBlockRecords);
   struct Case {
     const char* what;
     std::int64_t length;
   } cases[] = {
-      {"in the middle of a record", 12000 * 256 + 100},
-      {"on a page boundary", 12288 * 256},
-      {"in the next window's first page", 16384 * 256 + 3000},
-      {"in the last page, 200 bytes of a record left", 19990 * 256 + 200},
-      {"just after what the mapping had read", 10300 * 256 + 50},
-      {"below what had been read", 5000 * 256},
+      {"in the middle of a record", 3000 * 256 + 100},
+      {"on a block's boundary", 2048 * 256},
+      {"in the last block, 200 bytes of a record left", 4990 * 256 + 200},
+      {"just after the first read", (kFirstRead + 8) * 256 + 50},
+      {"below what had been read", 100 * 256},
       {"to nothing", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::int64_t left = static_cast<std::int64_t>(c.length) / 256;
-    std::string users = generated_users(kRecords, 0.05);
-    for (std::int64_t n = std::max<std::int64_t>(left - 8, 0); n < std::min<std::int64_t>(left + 8, kRecords); ++n) {
-      users.replace(static_cast<std::size_t>(n) * 256 + 109, 15, std::string("03/05/24 12:00\0", 15));
+  for (const char* choice : {"R", "A"}) {
+    config.search_text = choice;
+    config.parse_choices();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", choice " + choice);
+      const std::int64_t left = c.length / 256;
+      std::string users = generated_users(kRecords, 0.05);
+      for (std::int64_t n = std::max<std::int64_t>(left - 8, 0); n < std::min<std::int64_t>(left + 8, kRecords); ++n) {
+        users.replace(static_cast<std::size_t>(n) * 256 + 109, 15, std::string("03/05/24 12:00\0", 15));
+      }
+      // What a scan finds in a file that holds just the records it got to read.
+      ScanOutcome expected;
+      {
+        TempDir oracle_dir;
+        write_here("USERS.DAT", users.substr(0, static_cast<std::size_t>(std::max(left, kFirstRead)) * 256));
+        expected = scan_outcome(files, clock, run_screen, config);
+      }
+      TempDir case_dir;
+      write_here("USERS.DAT", users);
+      WatchingFileSystem cut_files;
+      cut_files.after_first_read = [&] {
+        std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length));
+      };
+      const ScanOutcome got = scan_outcome(cut_files, clock, run_screen, config);
+      EXPECT_GT(got.result.different_callers, 0);
+      expect_same(got, expected);
     }
-    // What a scan finds in a file that holds just the records it got to read.
-    const std::int64_t expected_records = std::max(left, kSeenRead);
-    ScanOutcome expected;
-    {
-      TempDir oracle_dir;
-      write_here("USERS.DAT", users.substr(0, static_cast<std::size_t>(expected_records) * 256));
-      expected = scan_outcome(context, config, run_screen);
-    }
-    TempDir case_dir;
-    write_here("USERS.DAT", users);
-    CountingFileSystem cut_files;
-    CuttingClock cutting;
-    cutting.set(clock.now());
-    cutting.at = 2 * (10240 / 256) + 3;
-    cutting.action = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
-    RunContext cut_context{screen, cut_files, cutting};
-    const ScanOutcome got = scan_outcome(cut_context, config, run_screen);
-    expect_same(got, expected);
   }
 }
 

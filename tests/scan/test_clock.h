@@ -1,15 +1,13 @@
 #pragma once
 
 #include <ctime>
-#include <vector>
 
 #include "base/clock.h"
 
 namespace hgbell::testing {
 
 /// A clock for tests: the moment is set by the test, calendar times are in
-/// UTC whatever the machine's zone. A list of moments makes now() return
-/// each in turn and then stay at the last.
+/// UTC whatever the machine's zone.
 class TestClock : public Clock {
  public:
   /// The moment of a UTC date and time.
@@ -24,17 +22,10 @@ class TestClock : public Clock {
     return static_cast<std::time_t>(days * 86400 + hour * 3600 + minute * 60 + second);
   }
 
-  void set(std::time_t moment) { moments_ = {moment}, next_ = 0; }
-  void set_sequence(std::vector<std::time_t> moments) { moments_ = std::move(moments), next_ = 0; }
+  void set(std::time_t moment) { moment_ = moment; }
 
-  std::time_t now() override {
-    ++now_calls_;
-    std::time_t moment = moments_[next_];
-    if (next_ + 1 < moments_.size()) ++next_;
-    return moment;
-  }
+  std::time_t now() override { return moment_; }
   std::tm local(std::time_t moment) override {
-    ++local_calls_;
     std::tm parts{};
 #ifdef _WIN32
     gmtime_s(&parts, &moment);
@@ -44,18 +35,8 @@ class TestClock : public Clock {
     return parts;
   }
 
-  int now_calls() const {
-    return now_calls_;
-  }
-  int local_calls() const {
-    return local_calls_;
-  }
-
  private:
-  std::vector<std::time_t> moments_{0};
-  std::size_t next_ = 0;
-  int now_calls_ = 0;
-  int local_calls_ = 0;
+  std::time_t moment_ = 0;
 };
 
 }  // namespace hgbell::testing

@@ -1,15 +1,14 @@
 #include "scan/user_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "base/run_error.h"
-#include "files/bus_error_guard.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
@@ -34,38 +33,47 @@ std::string numbered_records(int count) {
   return bytes;
 }
 
-/// Records every file opened and every read, and runs a hook after the
-/// first read.
+/// Records how each file is opened and every write, and runs a hook after
+/// the first read.
 class WatchingFileSystem : public FileSystem {
  public:
+  struct Open {
+    std::string path;
+    bool to_read;
+  };
+
   File open_to_read(const std::string& path, const std::string& label, Links links) override {
-    opened.push_back(path);
+    opens.push_back({path, true});
     return FileSystem::open_to_read(path, label, links);
   }
   File create_new(const std::string& path, const std::string& label, Taken taken) override {
-    created.push_back(path);
+    opens.push_back({path, false});
     return FileSystem::create_new(path, label, taken);
   }
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    ++reads;
     const std::size_t n = FileSystem::read_at(file, buffer, size, offset);
     if (after_first_read) std::exchange(after_first_read, nullptr)();
     return n;
   }
+  void write(File& file, const void* bytes, std::size_t size) override {
+    ++writes;
+    FileSystem::write(file, bytes, size);
+  }
 
-  std::vector<std::string> opened, created;
-  int reads = 0;
+  std::vector<Open> opens;
+  int writes = 0;
   std::function<void()> after_first_read;
 };
 
 /// The numbers of all records the file hands out, checking each record's
-/// bytes.
+/// bytes and that the blocks come in order.
 std::vector<int> read_all(UserFile& file) {
   std::vector<int> numbers;
-  while (const RecordSpan span = file.next_span()) {
-    for (std::size_t i = 0; i < span.count; ++i) {
-      const int n = static_cast<int>(span.first_number) + static_cast<int>(i);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(span.bytes + i * 256), 256), numbered_record(n))
+  while (const RecordBlock block = file.next_block()) {
+    EXPECT_EQ(block.first_number, static_cast<std::int64_t>(numbers.size()) + 1);
+    for (std::size_t i = 0; i < block.count; ++i) {
+      const int n = static_cast<int>(block.first_number) + static_cast<int>(i);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.bytes + i * 256), 256), numbered_record(n))
           << "record " << n;
       numbers.push_back(n);
     }
@@ -83,38 +91,38 @@ TEST(UserFile, OnlyWholeRecordsAreCountedAndRead) {
                {511, 1},
                {512, 2},
                {1000, 3},
-               {4096, 16},
                {4096 + 256, 17},
-               {256 * 4096, 4096},
-               {256 * 4097 + 9, 4097},
-               {(2 << 20) + 256 * 3 + 1, 8195}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.length) + " bytes");
-    TempDir dir;
-    std::string bytes = numbered_records(c.records + 1);
-    bytes.resize(c.length);
-    dir.write_file("USERS.DAT", bytes);
-    WatchingFileSystem files;
-    UserFile file(files, "USERS.DAT");
-    EXPECT_EQ(file.record_count(), c.records);
-    std::vector<int> numbers = read_all(file);
-    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.records));
-    for (int i = 0; i < c.records; ++i) ASSERT_EQ(numbers[i], i + 1);
+               {256 * 512, 512},
+               {256 * 513 + 9, 513},
+               {256 * 1500 + 255, 1500}};
+  for (std::size_t block_records : {std::size_t{1}, std::size_t{7}, UserFile::kBlockRecords}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(block_records) + " records a block, " + std::to_string(c.length) + " bytes");
+      TempDir dir;
+      std::string bytes = numbered_records(c.records + 1);
+      bytes.resize(c.length);
+      dir.write_file("USERS.DAT", bytes);
+      UserFile file(system_file_system(), "USERS.DAT", block_records);
+      EXPECT_EQ(file.record_count(), c.records);
+      const std::vector<int> numbers = read_all(file);
+      ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.records));
+      EXPECT_FALSE(file.next_block());
+    }
   }
 }
 
-TEST(UserFile, ReadsInLargeBlocksAndOpensOnlyForReading) {
+TEST(UserFile, IsOpenedOnlyForReadingAndLeftAsItWas) {
   TempDir dir;
-  const std::string bytes = numbered_records(20000);
+  const std::string bytes = numbered_records(2000);
   dir.write_file("USERS.DAT", bytes);
   WatchingFileSystem files;
   {
     UserFile file(files, "USERS.DAT");
-    EXPECT_EQ(read_all(file).size(), 20000u);
+    EXPECT_EQ(read_all(file).size(), 2000u);
   }
-  EXPECT_LE(files.reads, 40);  // blocks of 128 KiB (512 records)
-  EXPECT_EQ(files.opened, std::vector<std::string>{"USERS.DAT"});
-  EXPECT_TRUE(files.created.empty());
+  EXPECT_EQ(files.writes, 0);
+  ASSERT_EQ(files.opens.size(), 1u);
+  EXPECT_TRUE(files.opens[0].to_read);
   EXPECT_EQ(dir.read_file("USERS.DAT"), bytes);
 }
 
@@ -122,39 +130,36 @@ TEST(UserFile, RecordsAppendedAfterTheCountAreNotRead) {
   TempDir dir;
   dir.write_file("USERS.DAT", numbered_records(5000));
   WatchingFileSystem files;
-  files.after_first_read = [&] {
-    // The host adds users while the scan is in its first block.
-    dir.write_file("USERS.DAT", numbered_records(6000));
-  };
+  // The host adds users while the scan is in its first block.
+  files.after_first_read = [&] { dir.write_file("USERS.DAT", numbered_records(6000)); };
   UserFile file(files, "USERS.DAT");
   EXPECT_EQ(read_all(file).size(), 5000u);
 }
 
-TEST(UserFile, RecordsGoneWhenTheFileShrinksAreNotRead) {
-  // The host cuts the file while the scan is in its first block.
+TEST(UserFile, AFileThatShrinksEndsAtItsLastWholeRecord) {
+  // The host cuts the file once the first block is read.
+  constexpr std::size_t kFirst = UserFile::kBlockRecords;
   struct Case {
     std::int64_t length;
     std::size_t records;
   } cases[] = {
-      {4100 * 256 + 100, 4100},  // in the middle of record 4101
-      {4096 * 256, 4096},        // on a page boundary
+      {4100 * 256 + 100, 4100},        // in the middle of record 4101
+      {2 * kFirst * 256, 2 * kFirst},  // on a block's boundary
       {3000 * 256 + 200, 3000},
-      {0, 0},
+      {300 * 256, kFirst},  // below what was read already
+      {0, kFirst},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("cut to " + std::to_string(c.length) + " bytes");
     TempDir dir;
     dir.write_file("USERS.DAT", numbered_records(5000));
-    // The first block of 512 records is in memory before the cut.
     WatchingFileSystem files;
     files.after_first_read = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
     UserFile file(files, "USERS.DAT");
     EXPECT_EQ(file.record_count(), 5000);
-    std::vector<int> numbers = read_all(file);
-    const std::size_t expected = std::max<std::size_t>(c.records, 512);
-    ASSERT_EQ(numbers.size(), expected);
-    EXPECT_EQ(numbers.back(), static_cast<int>(expected));
-    EXPECT_FALSE(file.next_span());
+    const std::vector<int> numbers = read_all(file);
+    ASSERT_EQ(numbers.size(), c.records);
+    EXPECT_FALSE(file.next_block());
   }
 }
 
@@ -162,13 +167,13 @@ TEST(UserFile, IsOpenedReadOnlyAndAMissingOneIsNotCreated) {
   TempDir dir;
   ASSERT_TRUE(std::filesystem::create_directory("MWORK"));
   WatchingFileSystem files;
-  const RunError error = testing::run_error_of([&] { UserFile file(files, "MWORK/USERS.DAT"); });
-  EXPECT_STREQ(error.what(), "cannot open MWORK/USERS.DAT: No such file or directory");
+  EXPECT_STREQ(testing::run_error_of([&] { UserFile file(files, "MWORK/USERS.DAT"); }).what(),
+               "cannot open MWORK/USERS.DAT: No such file or directory");
   EXPECT_FALSE(dir.exists("MWORK/USERS.DAT"));
   dir.write_file("MWORK/USERS.DAT", std::string(256, '\0'));
   UserFile file(files, "MWORK/USERS.DAT");
   EXPECT_EQ(file.record_count(), 1);
-  EXPECT_TRUE(files.created.empty());
+  for (const WatchingFileSystem::Open& open : files.opens) EXPECT_TRUE(open.to_read) << open.path;
 }
 
 TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {

@@ -25,10 +25,7 @@ TEST(UserFileWin32, IsReadWhileTheHostHoldsItOpen) {
     UserFile file(system_file_system(), "USERS.DAT");
     EXPECT_EQ(file.record_count(), 3);
     std::size_t read = 0;
-    while (const RecordSpan span = file.next_span()) {
-      EXPECT_FALSE(span.mapped()) << "Windows reads the user file";
-      read += span.count;
-    }
+    while (const RecordBlock block = file.next_block()) read += block.count;
     EXPECT_EQ(read, 3u);
   }
   ::CloseHandle(host);

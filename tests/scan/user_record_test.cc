@@ -70,9 +70,8 @@ TEST(UserRecord, FieldWithoutNulIsAnErrorNamingRecordAndFile) {
 }
 
 TEST(UserRecord, NulIsFoundAtEachPlaceInTheWidthAndNowhereOutsideIt) {
-  // Fillers chosen so that bytes next to a NUL look like one to a careless
-  // word-at-a-time search, and a NUL outside the field at each distance
-  // up to eight bytes before and after it.
+  // A NUL outside the field at each distance up to eight bytes before and
+  // after it, with fillers of every kind of byte around it.
   const UserRecord::Field fields[] = {UserRecord::kRealName, UserRecord::kLocation, UserRecord::kFirstCall,
                                       UserRecord::kLastCall, UserRecord::kAlias};
   for (const UserRecord::Field field : fields) {
@@ -84,13 +83,11 @@ TEST(UserRecord, NulIsFoundAtEachPlaceInTheWidthAndNowhereOutsideIt) {
         const std::string where = "field at " + std::to_string(field.offset) + ", filler " +
                                   std::to_string(filler & 0xFF) + ", outer NUL " + std::to_string(distance);
 
-        EXPECT_FALSE(view(bytes).terminated(field)) << where;
         EXPECT_THROW(view(bytes).field_text(field), RunError) << where;
 
         for (std::size_t nul = 0; nul < field.width; ++nul) {
           std::string with_nul = bytes;
           with_nul[field.offset + nul] = '\0';
-          EXPECT_TRUE(view(with_nul).terminated(field)) << where << ", NUL at " << nul;
           EXPECT_EQ(view(with_nul).field_text(field), std::string(nul, filler)) << where << ", NUL at " << nul;
         }
       }

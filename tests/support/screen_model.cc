@@ -58,6 +58,7 @@ std::string ScreenModel::read_line() {
     for (char c : std::string_view("*Break*")) put(c);
     throw BreakRequest{};
   }
+  if (line == kEuro) throw UnstorableCharacter{0x20AC};
   for (char c : line) put(c);
   return line;
 }

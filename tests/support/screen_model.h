@@ -28,7 +28,7 @@ class ScreenModel : public Console {
   std::string read_line() override;
   bool can_retype() const override { return can_retype_; }
   void pause(std::chrono::milliseconds limit) override;
-  std::chrono::milliseconds redraw_interval() const override { return std::chrono::milliseconds(0); }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
   void report_cause(const RunError& error) override;
   void finish() override { finished_ = true; }
 
@@ -36,6 +36,9 @@ class ScreenModel : public Console {
   /// Ctrl-C. When the script runs out, read_line fails as at end of input.
   void script_input(std::vector<std::string> lines);
   static inline const std::string kBreak = "\x03";
+  /// An entry of kEuro acts as typing the euro sign, which code page 437
+  /// lacks.
+  static inline const std::string kEuro = "\x04";
   /// Makes the scripted lines act as redirected input (true: a keyboard).
   void set_can_retype(bool can) { can_retype_ = can; }
 

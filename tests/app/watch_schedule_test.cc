@@ -1,0 +1,100 @@
+// When the watch runs, from its looks alone: a table of scripts, each a
+// series of looks a second apart, with the looks at which a run is due.
+#include "app/watch_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace hgbell {
+namespace {
+
+/// One look: versions of hgbell.cfg and of the user file (0: no user
+/// file), the day of the month.
+struct Look {
+  int configuration;
+  int user_file;
+  int day;
+};
+
+struct Script {
+  const char* name;
+  std::vector<Look> looks;  // at 0 s, 1 s, 2 s, ...
+  std::vector<int> due;     // the looks at which a run is due
+};
+
+void PrintTo(const Script& script, std::ostream* out) {
+  *out << script.name;
+}
+
+WatchSight sight_of(const Look& look) {
+  WatchSight sight;
+  sight.configuration = {true, 300 + look.configuration, 1000 + look.configuration, 7, 1};
+  if (look.user_file > 0) sight.user_file = {true, 256 * look.user_file, 5000 + look.user_file, 7, 2};
+  sight.date = {2025, 3, look.day};
+  return sight;
+}
+
+class WatchScheduleScripts : public ::testing::TestWithParam<Script> {};
+
+TEST_P(WatchScheduleScripts, RunsWhenDue) {
+  const Script& script = GetParam();
+  WatchSchedule schedule;
+  std::vector<int> due;
+  for (std::size_t i = 0; i < script.looks.size(); ++i) {
+    const WatchSight sight = sight_of(script.looks[i]);
+    if (schedule.due(sight, std::chrono::seconds(static_cast<int>(i)))) {
+      due.push_back(static_cast<int>(i));
+      schedule.ran(sight);
+    }
+  }
+  EXPECT_EQ(due, script.due);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, WatchScheduleScripts,
+    ::testing::Values(Script{"first look runs at once, then nothing while nothing changes",
+                             {{1, 1, 14}, {1, 1, 14}, {1, 1, 14}, {1, 1, 14}, {1, 1, 14}, {1, 1, 14}, {1, 1, 14}},
+                             {0}},
+                      Script{"a changed user file runs once it has been still for a second",
+                             {{1, 1, 14}, {1, 1, 14}, {1, 2, 14}, {1, 2, 14}, {1, 2, 14}, {1, 2, 14}},
+                             {0, 3}},
+                      Script{"a changed hgbell.cfg likewise", {{1, 1, 14}, {2, 1, 14}, {2, 1, 14}, {2, 1, 14}}, {0, 2}},
+                      Script{"a user file written on every look runs five seconds after the first change, and again",
+                             {{1, 1, 14},
+                              {1, 2, 14},
+                              {1, 3, 14},
+                              {1, 4, 14},
+                              {1, 5, 14},
+                              {1, 6, 14},
+                              {1, 7, 14},
+                              {1, 8, 14},
+                              {1, 9, 14},
+                              {1, 10, 14},
+                              {1, 11, 14},
+                              {1, 12, 14},
+                              {1, 13, 14}},
+                             {0, 6, 12}},
+                      Script{"writing that stops runs a second after its last change",
+                             {{1, 1, 14}, {1, 2, 14}, {1, 3, 14}, {1, 4, 14}, {1, 4, 14}, {1, 4, 14}},
+                             {0, 4}},
+                      Script{"a change undone before it was still runs nothing",
+                             {{1, 1, 14}, {1, 2, 14}, {1, 1, 14}, {1, 1, 14}, {1, 1, 14}},
+                             {0}},
+                      Script{"a new date runs at once, with no file changed",
+                             {{1, 1, 14}, {1, 1, 14}, {1, 1, 15}, {1, 1, 15}, {1, 1, 15}},
+                             {0, 2}},
+                      Script{"a new date runs at once while a file is still settling, which then runs nothing more",
+                             {{1, 1, 14}, {1, 2, 14}, {1, 2, 15}, {1, 2, 15}, {1, 2, 15}},
+                             {0, 2}},
+                      Script{"a user file that goes is a change, and so is its coming back",
+                             {{1, 1, 14}, {1, 0, 14}, {1, 0, 14}, {1, 0, 14}, {1, 1, 14}, {1, 1, 14}},
+                             {0, 2, 5}},
+                      Script{"a change during the settling of another restarts the second of stillness",
+                             {{1, 1, 14}, {2, 1, 14}, {2, 2, 14}, {2, 2, 14}},
+                             {0, 3}}));
+
+}  // namespace
+}  // namespace hgbell

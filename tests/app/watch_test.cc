@@ -1,0 +1,119 @@
+// A whole watch in a board folder, in-process, its waits a script: the
+// first pair at once, then a pair for a new caller, a new board name and a
+// new day; a broken hgbell.cfg told and the earlier pair kept while the
+// watch goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/program.h"
+#include "app/watch_board.h"
+#include "support/bulletin_shape.h"
+
+namespace hgbell {
+namespace {
+
+using testing::BulletinKind;
+using testing::todays_callers;
+using testing::watch_config;
+using testing::WatchBoard;
+
+int count_of(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class Watch : public ::testing::Test {
+ protected:
+  /// Both bulletins whole, of that board, with `rows` callers and the same
+  /// rows and count in both.
+  void expect_pair(const std::string& board_name, int rows) {
+    const auto mono =
+        testing::inspect_bulletin(board_.dir.read_file("RECENT.BBS"), BulletinKind::kMono, board_name, "R");
+    const auto ansi =
+        testing::inspect_bulletin(board_.dir.read_file("RECENT.ANS"), BulletinKind::kAnsi, board_name, "R");
+    EXPECT_TRUE(mono.ok()) << mono.problem;
+    EXPECT_EQ(testing::bulletin_pair_problem(mono, ansi), "");
+    EXPECT_EQ(mono.rows, rows);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.rfind("hgbw", 0) != 0 && name.find(".hgbell-") == std::string::npos) << name << " left";
+    }
+  }
+
+  WatchBoard board_;
+};
+
+TEST_F(Watch, RunsAtOnceAndOnEveryChangeAndGoesOnAfterAFailure) {
+  std::string kept_mono;
+  std::string kept_ansi;
+  // At each wait: what the runs so far must have left, then the next change.
+  // A change is seen at the next look and run at the one after.
+  const std::map<int, std::function<void()>> script = {
+      {0,
+       [&] {
+         expect_pair("Watch BBS", 2);
+         board_.dir.write_file("USERS.DAT", todays_callers(3));
+       }},
+      {1, [&] { expect_pair("Watch BBS", 2); }},
+      {2,
+       [&] {
+         expect_pair("Watch BBS", 3);
+         board_.dir.write_file("hgbell.cfg", watch_config("Watch Board BBS"));
+       }},
+      {4,
+       [&] {
+         expect_pair("Watch Board BBS", 3);
+         kept_mono = board_.dir.read_file("RECENT.BBS");
+         kept_ansi = board_.dir.read_file("RECENT.ANS");
+         board_.dir.write_file("hgbell.cfg", "\"Only a board name\"\r\n");
+       }},
+      {6,
+       [&] {
+         EXPECT_EQ(board_.dir.read_file("watch.err"), "hgbell: cannot read hgbell.cfg: input past end of file\n");
+         EXPECT_EQ(board_.dir.read_file("RECENT.BBS"), kept_mono);
+         EXPECT_EQ(board_.dir.read_file("RECENT.ANS"), kept_ansi);
+         board_.dir.write_file("hgbell.cfg", watch_config("Mended BBS"));
+       }},
+      {8,
+       [&] {
+         expect_pair("Mended BBS", 3);
+         board_.clock.set(testing::TestClock::at(2024, 3, 6, 0, 0, 1));
+       }},
+      {9, [&] { expect_pair("Mended BBS", 0); }},
+  };
+  const int status = board_.watch([&](int wait) -> std::optional<int> {
+    if (const auto step = script.find(wait); step != script.end()) step->second();
+    if (wait == 12) return kExitBreak;
+    return std::nullopt;
+  });
+  EXPECT_EQ(status, kExitBreak);
+  const std::string out = board_.dir.read_file("watch.out");
+  // Six runs, each two lines: the dated header and the outcome.
+  EXPECT_EQ(count_of(out, "hgbell "), 6) << out;
+  EXPECT_EQ(count_of(out, "\n"), 11) << out;
+  EXPECT_EQ(count_of(out, "\nhgbell: wrote RECENT.BBS and RECENT.ANS, 3 callers\n"), 3) << out;
+  EXPECT_NE(out.find("\nhgbell: wrote RECENT.BBS and RECENT.ANS, 0 callers\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(", run of 2024-03-06 00:00:01\nhgbell: wrote"), std::string::npos) << out;
+}
+
+TEST_F(Watch, AMissingUserFileIsWatchedForUntilItComes) {
+  std::filesystem::remove("USERS.DAT");
+  const int status = board_.watch([&](int wait) -> std::optional<int> {
+    if (wait == 0) {
+      EXPECT_NE(board_.dir.read_file("watch.err").find("USERS.DAT"), std::string::npos);
+      EXPECT_FALSE(board_.dir.exists("RECENT.BBS"));
+      board_.dir.write_file("USERS.DAT", todays_callers(1));
+    }
+    if (wait == 3) return kExitSuccess;
+    return std::nullopt;
+  });
+  EXPECT_EQ(status, kExitSuccess);
+  expect_pair("Watch BBS", 1);
+}
+
+}  // namespace
+}  // namespace hgbell

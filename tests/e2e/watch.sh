@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# hgbell --watch in a board folder of 300 users, the clock started by
+# faketime: the first pair at once; a caller of today appended to the user
+# file in both bulletins within a few seconds; a new board name in
+# hgbell.cfg; a broken hgbell.cfg told on standard error while the earlier
+# pair stays and the watch goes on, and the mended one bringing the next
+# pair; a watch started at 23:59:57 writing the new day's pair after
+# midnight. SIGTERM and SIGHUP end a watch with status 0, Ctrl-C (SIGINT)
+# with 130, each within about a second and with no work or temporary file
+# left; and a SIGTERM that comes during a run lets the run finish first.
+# Under wine: the day on the machine's clock, ended by Ctrl-C (SIGINT), as
+# wine has no other signal that a Windows program could take.
+source "$(dirname "$0")/support/e2e.bash"
+windows() { [ "${HGBELL_E2E_TARGET:-}" = windows ]; }
+# Under wine the clock is the machine's own: faketime reaches the program
+# but not the wine server, which then times its waits by another clock.
+if windows; then
+  day=$(date +%m/%d/%y)
+  noon=
+else
+  day=03/14/25
+  noon='2025-03-14 12:00:00'
+fi
+# How long a change may take to reach the bulletins before it counts as
+# lost: the watch needs about two looks; this is only a guard.
+settle_limit=${HGBELL_E2E_SETTLE:-8}
+
+# board DIR [DATE]: a board of 300 users, 30 of them calling on DATE
+# ($day), entered.
+board() {
+  mkdir -p "$work/$1" && cd "$work/$1" || exit 1
+  "$make_user_file" --records 300 --today-share 0.1 --date "${2:-$day}" --seed 5 --output USERS.DAT >/dev/null 2>&1 ||
+    fail "make_user_file"
+  write_config "Watch BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+}
+# add_callers N DATE: appends N users whose last call was on DATE.
+add_callers() {
+  "$make_user_file" --records "$1" --today-share 1 --date "$2" --seed "$RANDOM" --output - 2>/dev/null >>USERS.DAT ||
+    fail "make_user_file"
+}
+# The faketime library, preloaded straight into hgbell: the faketime
+# command would stand between the test and hgbell's signals and status.
+faketime_lib=$(ls /usr/lib/"$(uname -m)"-*/faketime/libfaketime.so.1 2>/dev/null | head -n1)
+[ -n "$faketime_lib" ] || skip "no libfaketime.so.1 (Debian package libfaketime)"
+# start_watch WHEN [WORDS...]: hgbell --watch in the current folder, the
+# clock started at WHEN (now when empty), under WORDS (the gate) if given.
+watch_pids=()
+on_exit 'for p in "${watch_pids[@]}"; do kill -KILL "$p" 2>/dev/null; done'
+start_watch() {
+  local when=$1
+  shift
+  local clock=()
+  [ -z "$when" ] || clock=(env "LD_PRELOAD=$faketime_lib" "FAKETIME=@$when" FAKETIME_DONT_RESET=1)
+  "$@" "${clock[@]}" "$hgbell" --watch >watch.out 2>watch.err </dev/null &
+  watch_pid=$!
+  watch_pids+=("$watch_pid")
+}
+# The pair as check_bulletins gives it ("rows N count C"), once whole.
+pair() { "$check_bulletins" 2>/dev/null; }
+pair_is() { [ "$(pair)" = "$1" ]; }
+# expect_pair WHAT SHAPE: the pair comes to SHAPE within $settle_limit s;
+# says how long it took.
+expect_pair() {
+  local start=$EPOCHREALTIME
+  local deadline=$((EPOCHSECONDS + settle_limit))
+  until pair_is "$2"; do
+    alive "$watch_pid" || fail "$1: the watch ended: $(cat watch.err)"
+    ((EPOCHSECONDS <= deadline)) || fail "$1: no pair '$2' within $settle_limit s: $(pair); $(tail -n2 watch.out)"
+    sleep 0.05
+  done
+  note "$1: '$2' after $(bc <<<"scale=1; ($EPOCHREALTIME - $start) / 1") s"
+}
+# stop_watch SIGNAL STATUS: the watch ends on SIGNAL with STATUS, within
+# $settle_limit s, leaving no work or temporary file.
+stop_watch() {
+  local start=$EPOCHREALTIME
+  kill -"$1" "$watch_pid"
+  local deadline=$((EPOCHSECONDS + settle_limit))
+  while alive "$watch_pid"; do
+    ((EPOCHSECONDS <= deadline)) || fail "SIG$1: the watch still runs after $settle_limit s"
+    sleep 0.02
+  done
+  wait "$watch_pid"
+  local status=$?
+  [ "$status" -eq "$2" ] || fail "SIG$1: status $status, expected $2 ($(cat watch.err))"
+  no_work_files "SIG$1"
+  no_temporary_files .
+  no_sanitizer_report watch.err
+  note "SIG$1: status $status after $(bc <<<"scale=2; ($EPOCHREALTIME - $start) / 1") s, nothing left"
+}
+
+# --- Changes through a day.
+board day
+start_watch "$noon"
+expect_pair "first pair" "rows 30 count 30"
+grep -q '^hgbell 2.3, run of [0-9-]* [0-9:]*$' watch.out || fail "no dated header: $(cat watch.out)"
+grep -qx 'hgbell: wrote RECENT.BBS and RECENT.ANS, 30 callers' watch.out || fail "no outcome line: $(cat watch.out)"
+add_callers 1 "$day"
+expect_pair "a caller of today added" "rows 31 count 31"
+add_callers 1 01/01/20
+sleep 3
+pair_is "rows 31 count 31" || fail "a caller of yesterday was listed: $(pair)"
+sed -i 's/^"Watch BBS"/"Watchful Board"/' hgbell.cfg
+expect_pair "a new board name" "rows 31 count 31"
+wait_until "the new board name in both" grep -qa 'Watchful Board' RECENT.BBS RECENT.ANS
+grep -qa 'Watchful Board' RECENT.ANS || fail "no new board name in the ANSI bulletin"
+runs=$(grep -c '^hgbell: wrote ' watch.out)
+
+# A broken hgbell.cfg: its cause, the pair kept, the watch going on.
+keep RECENT.BBS RECENT.ANS hgbell.cfg
+printf '"Watchful Board"\r\n"Sid Sysop"\r\n' >hgbell.cfg
+wait_until "the cause of the broken hgbell.cfg" grep -qx 'hgbell: cannot read hgbell.cfg: input past end of file' watch.err
+unchanged RECENT.BBS RECENT.ANS
+alive "$watch_pid" || fail "the watch ended on a broken hgbell.cfg"
+no_work_files "broken hgbell.cfg"
+add_callers 2 "$day"
+sleep 2
+unchanged RECENT.BBS RECENT.ANS
+cp hgbell.cfg.kept hgbell.cfg
+expect_pair "hgbell.cfg mended" "rows 33 count 33"
+((runs < $(grep -c '^hgbell: wrote ' watch.out))) || fail "no run after the mend"
+# Two lines a run: the dated header and the outcome on standard output,
+# the cause of the failed run on standard error.
+headers=$(grep -c '^hgbell 2.3, run of ' watch.out)
+[ "$headers" = $(($(grep -c '^hgbell: wrote ' watch.out) + 1)) ] || fail "headers and outcomes: $(cat watch.out)"
+[ $((2 * headers - 1)) = "$(grep -c . watch.out)" ] || fail "other lines on standard output: $(cat watch.out)"
+[ "$(grep -c . watch.err)" = 1 ] || fail "standard error: $(cat watch.err)"
+# The watch holds the folder's lock only while it runs: a run by hand
+# between its runs does not wait for it.
+run_hgbell 30
+[ "$status" -eq 0 ] || fail "a run by hand beside the watch: status $status: $(cat "$err_file")"
+! grep -q 'Waiting for the other run' "$out_file" || fail "a run by hand waited for the idle watch"
+# Wine ends a program on SIGTERM as a kill would; its SIGINT is Ctrl-C.
+if windows; then
+  stop_watch INT 130
+else
+  stop_watch TERM 0
+fi
+
+# --- Midnight: the new day starts with its own callers.
+if windows; then
+  note "midnight: not under wine (no faketime for its server)"
+else
+  board midnight
+  add_callers 4 03/15/25
+  start_watch '2025-03-14 23:59:57'
+  expect_pair "the pair before midnight" "rows 30 count 30"
+  expect_pair "the pair after midnight" "rows 4 count 4"
+  grep -q '^hgbell 2.3, run of 2025-03-15 00:00:0[0-9]$' watch.out || fail "no run after midnight: $(cat watch.out)"
+  stop_watch HUP 0
+fi
+
+# --- Ctrl-C.
+windows && { echo PASS; exit 0; }
+board interrupted
+start_watch "$noon"
+expect_pair "first pair" "rows 30 count 30"
+stop_watch INT 130
+
+# --- A SIGTERM during a run: the run finishes, then the watch ends. The
+# gate holds the first run while it writes the ANSI bulletin (on the
+# machine's own clock: the gate is preloaded too).
+if ! windows; then
+  board held "$(date +%m/%d/%y)"
+  gate "HGBELL_GATE_WRITES=.RECENT.ANS.hgbell-*"
+  start_watch '' "${gated[@]}"
+  held=$(gate_wait_held "$watch_pid")
+  kill -TERM "$watch_pid"
+  sleep 0.5
+  alive "$watch_pid" || fail "SIGTERM ended the run in progress"
+  gate_release
+  wait "$watch_pid"
+  status=$?
+  [ "$status" -eq 0 ] || fail "SIGTERM during a run: status $status"
+  pair_is "rows 30 count 30" || fail "SIGTERM during a run: $(pair)"
+  [ "$(grep -c '^hgbell: wrote ' watch.out)" = 1 ] || fail "SIGTERM during a run: $(cat watch.out)"
+  no_work_files "SIGTERM during a run"
+  no_temporary_files .
+  note "SIGTERM during a run ($held): the run finished, status 0"
+fi
+echo PASS
