@@ -5,8 +5,8 @@
 #include <cwchar>
 
 #include "files/file_system.h"
-#include "files/windows_newer_calls.h"
 #include "files/folder_lock.h"
+#include "files/windows_newer_calls.h"
 #include "files/windows_support.h"
 
 namespace hgbell {
