@@ -61,7 +61,32 @@ constexpr std::string_view kHeader = "Enter required data when prompted below to
 // Shown when an answer held a double quote. Its row leaves room for the
 // longest answer (255 characters wrap over four rows) and one blank row.
 constexpr std::string_view kDoubleQuoteNote = "Double quotes (\") cannot be stored in HGBELL.CFG; answer without them.";
+constexpr std::string_view kControlNote = "NUL, CR, LF and Ctrl-Z cannot be stored in HGBELL.CFG; leave them out.";
 constexpr int kNoteRowsBelowInput = 5;
+
+/// What in an answer hgbell.cfg cannot hold as typed, or none. A quoted item
+/// ends at its first double quote; a CR or an LF ends the line, a byte 26
+/// the file, and the reader drops NULs: written as typed, the answer would
+/// come back otherwise, or every later line shifted or lost.
+const char* unstorable_part(std::string_view answer) {
+  for (const char byte : answer) {
+    switch (byte) {
+      case '"':
+        return "a double quote";
+      case '\0':
+        return "a NUL (byte 0)";
+      case '\r':
+        return "a CR (byte 13)";
+      case '\n':
+        return "an LF (byte 10)";
+      case '\x1a':
+        return "a Ctrl-Z (byte 26)";
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
 
 void show_question(Console& console, int number, const Question& question) {
   console.write_line_at(2, 6, kLightCyan, kHeader);
@@ -78,8 +103,8 @@ void show_question(Console& console, int number, const Question& question) {
 }
 
 /// Shows question `number` and reads its answer, asking again while the
-/// answer holds what hgbell.cfg cannot: a double quote, or a character that
-/// code page 437 lacks.
+/// answer holds what hgbell.cfg cannot: a double quote, a NUL, CR, LF or
+/// byte 26, or a character that code page 437 lacks.
 std::string ask(Console& console, int number) {
   const Question& question = kQuestions[number - 1];
   std::string note;
@@ -94,11 +119,10 @@ std::string ask(Console& console, int number) {
     try {
       std::string answer = console.read_line();
       console.clear_screen();
-      if (answer.find('"') == std::string::npos) return answer;
-      // A quoted item ends at its first double quote: written as typed, the
-      // answer would come back cut, and every later line shifted.
-      reason = "it holds a double quote";
-      note = kDoubleQuoteNote;
+      const char* part = unstorable_part(answer);
+      if (part == nullptr) return answer;
+      reason = std::string("it holds ") + part;
+      note = answer.find('"') != std::string::npos ? kDoubleQuoteNote : kControlNote;
     } catch (const UnstorableCharacter& refused) {
       console.clear_screen();
       const std::string name = cp437::code_point_name(refused.character);

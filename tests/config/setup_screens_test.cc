@@ -5,6 +5,7 @@
 
 #include "app/program.h"
 #include "base/run_error.h"
+#include "config/configuration.h"
 #include "config/setup_interview.h"
 #include "support/run_error_of.h"
 #include "support/screen_model.h"
@@ -200,6 +201,48 @@ TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
   const RunError error = testing::run_error_of([&] { run_setup_interview(screen, system_file_system()); });
   EXPECT_STREQ(error.what(), "cannot store answer 5 in hgbell.cfg: it holds a double quote");
   EXPECT_EQ(dir.read_file("hgbell.cfg"), "\"old\"\r\n");
+}
+
+TEST(SetupScreens, BytesThatCannotBeReadBackAreRefusedAsADoubleQuoteIs) {
+  // Each would be read back otherwise than typed: a CR or an LF ends the
+  // line, a byte 26 the file, and NULs are dropped.
+  const struct {
+    std::string answer;
+    const char* part;
+  } refused[] = {{std::string("Bo\0ard", 6), "a NUL (byte 0)"},
+                 {"Bo\rard", "a CR (byte 13)"},
+                 {"Bo\nard", "an LF (byte 10)"},
+                 {"Bo\x1a"
+                  "ard",
+                  "a Ctrl-Z (byte 26)"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.part);
+    // From a file: an error naming the answer, nothing written.
+    {
+      testing::TempDir dir;
+      ScreenModel screen;
+      screen.set_can_retype(false);
+      screen.script_input(answers_then(0, {c.answer, "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+      EXPECT_EQ(testing::run_error_of([&] { run_setup_interview(screen, system_file_system()); }).what(),
+                std::string("cannot store answer 1 in hgbell.cfg: it holds ") + c.part);
+      EXPECT_FALSE(dir.exists("hgbell.cfg"));
+    }
+    // At the keyboard: the question again, with the note.
+    {
+      testing::TempDir dir;
+      ScreenModel screen;
+      screen.script_input({c.answer, ScreenModel::kBreak});
+      EXPECT_THROW(run_setup_interview(screen, system_file_system()), BreakRequest);
+      EXPECT_EQ(screen.text_at(4, 34, 16), "Question 1 of 10");
+      expect_row(screen, {12, 6, 12, "NUL, CR, LF and Ctrl-Z cannot be stored in HGBELL.CFG; leave them out."});
+    }
+  }
+  // Other control bytes are stored and read back as typed: a sysop may mean them.
+  testing::TempDir dir;
+  ScreenModel screen;
+  screen.script_input({"\x1b[1mB\x01\x7f", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+  run_setup_interview(screen, system_file_system());
+  EXPECT_EQ(read_configuration(system_file_system()).board_name, "\x1b[1mB\x01\x7f");
 }
 
 TEST(SetupScreens, ACharacterTheCodePageLacksIsAskedForAgain) {

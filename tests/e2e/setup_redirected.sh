@@ -75,4 +75,16 @@ grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "no e
 [ "$(cat err.txt)" = "hgbell: cannot store answer 3 in hgbell.cfg: it holds a double quote" ] ||
   fail "stderr: $(cat err.txt)"
 cd ..
+
+# A byte 26 would end hgbell.cfg for every run that reads it: refused as a
+# double quote is, nothing written.
+mkdir ctrlz && cd ctrlz
+{ printf 'Bo\x1aard\n'; sed 1d ../answers.txt; } >ctrlz.txt
+timeout 20 "$hgbell" setup <ctrlz.txt >out.txt 2>err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "a byte 26 exited $status"
+[ ! -e hgbell.cfg ] || fail "hgbell.cfg written with a byte 26"
+[ "$(cat err.txt)" = "hgbell: cannot store answer 1 in hgbell.cfg: it holds a Ctrl-Z (byte 26)" ] ||
+  fail "stderr: $(cat err.txt)"
+cd ..
 echo "PASS"
