@@ -92,7 +92,7 @@ TEST(AtomicFileWin32, PathsPastMaxPathAreReplacedToo) {
   // Counted through the program's own listing: the 32-bit C++ library
   // cannot list a \\?\ path.
   std::vector<std::string> names;
-  ASSERT_EQ(system_file_system().list_directory(relative.substr(0, relative.rfind('\\')), &names), 0);
+  ASSERT_TRUE(system_file_system().list_folder(relative.substr(0, relative.rfind('\\')), &names));
   EXPECT_EQ(names.size(), 1u);
   FileInfo info;
   ASSERT_TRUE(system_file_system().look(relative, &info));
