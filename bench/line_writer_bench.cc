@@ -1,5 +1,5 @@
-// The line writers onto a buffered file whose bytes go to /dev/null, so
-// that the figure is the formatting and buffering alone.
+// The line writers onto a buffered file whose bytes go nowhere, so that
+// the figure is the formatting and buffering alone.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -11,10 +11,21 @@
 namespace hgbell::bench {
 namespace {
 
+/// A file system whose files keep no byte.
+class Nowhere : public FileSystem {
+ public:
+  File create_new(const std::string& path, const std::string& label, Taken) override {
+    return File(*this, 0, label.empty() ? path : label);
+  }
+  void write(File&, const void*, std::size_t) override {}
+  void close(File& file) override { file.release(); }
+};
+Nowhere nowhere;
+
 constexpr std::string_view kName = "James Smith                    ";  // 31, as the scan pads it
 
 void BM_QuotedLine(benchmark::State& state) {
-  OutputFile out(system_file_system(), "/dev/null", OutputFile::Mode::kAppend);
+  OutputFile out(nowhere, "nowhere");
   LineWriter writer(out);
   for (auto _ : state) writer.quoted_line(kName);
   out.close();
@@ -24,7 +35,7 @@ void BM_QuotedLine(benchmark::State& state) {
 BENCHMARK(BM_QuotedLine);
 
 void BM_NumberLine(benchmark::State& state) {
-  OutputFile out(system_file_system(), "/dev/null", OutputFile::Mode::kAppend);
+  OutputFile out(nowhere, "nowhere");
   LineWriter writer(out);
   std::int64_t value = 0;
   for (auto _ : state) writer.number_line(value++ % 10);
@@ -35,7 +46,7 @@ BENCHMARK(BM_NumberLine);
 
 // A plain line of text pieces and number pieces, as the listing file has.
 void BM_PlainLine(benchmark::State& state) {
-  OutputFile out(system_file_system(), "/dev/null", OutputFile::Mode::kAppend);
+  OutputFile out(nowhere, "nowhere");
   LineWriter writer(out);
   for (auto _ : state) {
     writer.piece(kName);

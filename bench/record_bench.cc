@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "bench/bench_files.h"
 #include "config/configuration.h"
-#include "base/clock.h"
 #include "scan/record_screen.h"
 #include "scan/today_date.h"
 #include "scan/user_record.h"

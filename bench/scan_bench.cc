@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #include "app/run_screen.h"
+#include "base/clock.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
 #include "config/configuration.h"
-#include "base/clock.h"
 #include "files/file_system.h"
 #include "scan/callers_scan.h"
 #include "scan/work_files.h"
@@ -20,19 +20,9 @@ namespace {
 
 constexpr std::uint64_t kRecords = 256 * 1024;  // 64 MiB
 
-/// The real file system, except that it cannot map: the scan reads.
-class ReadingFileSystem : public FileSystem {
- public:
-  const unsigned char* map(int, std::size_t, std::int64_t) override {
-    errno = ENODEV;
-    return nullptr;
-  }
-};
-
 // Arguments: the share of today's callers in percent, the counter pace (0
 // only the final state (plain output), 1 every 50 ms (a terminal), 2 after
-// every record (what no console asks for, for scale)), and 1 for the user
-// file mapped, 0 read.
+// every record (what no console asks for, for scale)).
 void BM_Scan(benchmark::State& state) {
   const double share = static_cast<double>(state.range(0)) / 100.0;
   const std::chrono::milliseconds pace[] = {Console::kOnlyFinal, std::chrono::milliseconds(50),
@@ -43,8 +33,7 @@ void BM_Scan(benchmark::State& state) {
   config.search_text = "R";
   config.parse_choices();
   if (::chdir(scratch_directory().c_str()) != 0) throw std::runtime_error("cannot enter the scratch directory");
-  ReadingFileSystem reading;
-  RunContext context{console, state.range(2) != 0 ? system_file_system() : reading, system_clock()};
+  RunContext context{console, system_file_system(), system_clock()};
   RunScreen screen(console);
   std::int64_t callers = 0;
   for (auto _ : state) callers += scan_todays_callers(context, config, screen).different_callers;
@@ -55,15 +44,12 @@ void BM_Scan(benchmark::State& state) {
   state.counters["console_bytes"] = static_cast<double>(console.bytes()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Scan)
-    ->ArgNames({"today%", "pace", "mapped"})
-    ->Args({0, 0, 1})
-    ->Args({10, 0, 1})
-    ->Args({100, 0, 1})
-    ->Args({10, 1, 1})
-    ->Args({10, 2, 1})
-    ->Args({0, 0, 0})
-    ->Args({10, 0, 0})
-    ->Args({100, 0, 0})
+    ->ArgNames({"today%", "pace"})
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({10, 1})
+    ->Args({10, 2})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,21 +20,10 @@ namespace {
 
 constexpr std::uint64_t kRecords = 256 * 1024;  // 64 MiB
 
-/// The real file system, except that it cannot map: the reader reads.
-class ReadingFileSystem : public FileSystem {
- public:
-  const unsigned char* map(int, std::size_t, std::int64_t) override {
-    errno = ENODEV;
-    return nullptr;
-  }
-};
-
-// Hands out every record, looking at each one's last-call stamp. The
-// argument: 1 mapped, 0 read.
+// Hands out every record, looking at each one's last-call stamp.
 void BM_UserFileSpans(benchmark::State& state) {
   const std::string& path = user_file(kRecords, 0.1);
-  ReadingFileSystem reading;
-  FileSystem& files = state.range(0) != 0 ? system_file_system() : reading;
+  FileSystem& files = system_file_system();
   std::int64_t records = 0;
   std::uint64_t sum = 0;
   for (auto _ : state) {
@@ -52,7 +41,7 @@ void BM_UserFileSpans(benchmark::State& state) {
   state.SetItemsProcessed(records);
   state.SetBytesProcessed(records * static_cast<std::int64_t>(UserRecord::kSize));
 }
-BENCHMARK(BM_UserFileSpans)->ArgName("mapped")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserFileSpans)->Unit(benchmark::kMillisecond);
 
 // read() through a buffer of the argument's size, as cat does with 128 KiB.
 void BM_ReadBaseline(benchmark::State& state) {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
-#include "base/run_error.h"
 #include "memory_file_system.h"
 
 namespace {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Configuration expected = *config;
   MemoryFileSystem rewritten;
   {
-    hgbell::OutputFile out(rewritten, "hgbell.cfg", hgbell::OutputFile::Mode::kCreate);
+    hgbell::OutputFile out(rewritten, "hgbell.cfg");
     hgbell::LineWriter lines(out);
     for (int line = 1; line <= 10; ++line) {
       std::string& value = *expected.line(line);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/item_reader.h"
 #include "base/run_error.h"
+#include "files/item_reader.h"
 #include "memory_file_system.h"
 
 namespace {

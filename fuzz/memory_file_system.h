@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -22,110 +23,83 @@ class MemoryFileSystem : public FileSystem {
     return it == files_.end() ? nullptr : &it->second;
   }
   void set_read_chunk(std::size_t bytes) { read_chunk_ = bytes == 0 ? 1 : bytes; }
-  /// Descriptors still open: a reader or writer that forgets to close one leaks it.
+  /// Files still open: a reader or writer that forgets to close one leaks it.
   std::size_t open_count() const { return open_.size(); }
 
-  int open(const std::string& path, int flags, mode_t) override {
-    auto it = files_.find(path);
-    if (it == files_.end()) {
-      if ((flags & O_CREAT) == 0) return fail(ENOENT);
-      it = files_.emplace(path, std::string()).first;
-    } else if ((flags & O_CREAT) && (flags & O_EXCL)) {
-      return fail(EEXIST);
-    }
-    if (flags & O_TRUNC) it->second.clear();
-    int fd = next_fd_++;
-    open_[fd] = Open{path, 0, (flags & O_APPEND) != 0};
-    return fd;
+  File open_to_read(const std::string& path, const std::string& label, Links) override {
+    if (files_.count(path) == 0) fail("open", label, ENOENT);
+    return opened(path, label);
   }
-  ssize_t read(int fd, void* buffer, size_t size) override {
-    auto it = open_.find(fd);
-    if (it == open_.end()) return fail(EBADF);
-    const std::string& bytes = files_[it->second.path];
-    std::size_t left = it->second.position < bytes.size() ? bytes.size() - it->second.position : 0;
-    std::size_t n = std::min({size, left, read_chunk_});
-    std::memcpy(buffer, bytes.data() + it->second.position, n);
-    it->second.position += n;
-    return static_cast<ssize_t>(n);
-  }
-  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
-    auto it = open_.find(fd);
-    if (it == open_.end()) return fail(EBADF);
-    const std::string& bytes = files_[it->second.path];
+  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
+    const std::string& bytes = files_[path_of(file)];
     std::size_t start = static_cast<std::size_t>(offset);
     std::size_t left = start < bytes.size() ? bytes.size() - start : 0;
     std::size_t n = std::min({size, left, read_chunk_});
     std::memcpy(buffer, bytes.data() + start, n);
-    return static_cast<ssize_t>(n);
+    return n;
   }
-  ssize_t write(int fd, const void* buffer, size_t size) override {
-    auto it = open_.find(fd);
-    if (it == open_.end()) return fail(EBADF);
-    std::string& bytes = files_[it->second.path];
-    if (it->second.append) it->second.position = bytes.size();
-    if (bytes.size() < it->second.position + size) bytes.resize(it->second.position + size);
-    std::memcpy(bytes.data() + it->second.position, buffer, size);
-    it->second.position += size;
-    return static_cast<ssize_t>(size);
+  std::int64_t size_of(File& file) override { return static_cast<std::int64_t>(files_[path_of(file)].size()); }
+  File create_new(const std::string& path, const std::string& label, Taken taken) override {
+    if (files_.count(path) != 0) {
+      if (taken == Taken::kNoFile) return File();
+      fail("create", label, EEXIST);
+    }
+    files_[path];
+    return opened(path, label);
   }
-  // Its descriptors are no system's, so nothing is mapped: readers read.
-  const unsigned char* map(int, std::size_t, std::int64_t) override {
-    errno = ENODEV;
-    return nullptr;
+  void write(File& file, const void* bytes, std::size_t size) override {
+    files_[path_of(file)].append(static_cast<const char*>(bytes), size);
   }
-  int unmap(const unsigned char*, std::size_t) override { return fail(EINVAL); }
-  int fsync(int fd) override { return open_.count(fd) ? 0 : fail(EBADF); }
-  int close(int fd) override { return open_.erase(fd) ? 0 : fail(EBADF); }
-  int fstat(int fd, FileInfo* info) override {
-    auto it = open_.find(fd);
-    if (it == open_.end()) return fail(EBADF);
-    return describe(files_[it->second.path], info);
+  void sync(File& file) override { path_of(file); }
+  void set_permissions(File& file, unsigned) override { path_of(file); }
+  void close(File& file) override {
+    path_of(file);
+    open_.erase(file.release());
   }
-  int stat(const std::string& path, FileInfo* info) override {
+  bool look(const std::string& path, FileInfo* info, Links) override {
     auto it = files_.find(path);
-    return it == files_.end() ? fail(ENOENT) : describe(it->second, info);
+    if (it == files_.end()) return false;
+    *info = FileInfo{};
+    info->kind = FileInfo::Kind::kRegular;
+    info->size = static_cast<std::int64_t>(it->second.size());
+    info->permissions = 0644;
+    return true;
   }
-  int lstat(const std::string& path, FileInfo* info) override { return stat(path, info); }
-  ssize_t readlink(const std::string&, std::string*) override { return fail(EINVAL); }
-  int fchmod(int fd, mode_t) override { return open_.count(fd) ? 0 : fail(EBADF); }
-  int rename(const std::string& from, const std::string& to) override {
+  bool read_link(const std::string&, std::string*) override { return false; }
+  bool list_folder(const std::string& path, std::vector<std::string>* names) override {
+    if (path != ".") return false;
+    names->clear();
+    for (const auto& entry : files_) names->push_back(entry.first);
+    return true;
+  }
+  void replace(const std::string& from, const std::string& to, const std::string& label) override {
     auto it = files_.find(from);
-    if (it == files_.end()) return fail(ENOENT);
+    if (it == files_.end()) fail("replace", label, ENOENT);
     std::string bytes = std::move(it->second);
     files_.erase(it);
     files_[to] = std::move(bytes);
-    return 0;
   }
-  int unlink(const std::string& path) override { return files_.erase(path) ? 0 : fail(ENOENT); }
-  int list_directory(const std::string& path, std::vector<std::string>* names) override {
-    if (path != ".") return fail(ENOENT);
-    names->clear();
-    for (const auto& entry : files_) names->push_back(entry.first);
-    return 0;
-  }
+  void sync_folder(const std::string&) override {}
+  NewName add_name(const std::string&, const std::string&) override { return NewName::kCannot; }
+  bool remove(const std::string& path) override { return files_.erase(path) != 0; }
+  File lock_folder() override { return opened(".", "."); }
 
  private:
-  struct Open {
-    std::string path;
-    std::size_t position;
-    bool append;
-  };
-
-  static int fail(int error) {
-    errno = error;
-    return -1;
+  File opened(const std::string& path, const std::string& label) {
+    const int id = next_id_++;
+    open_[id] = path;
+    return File(*this, id, label);
   }
-  static int describe(const std::string& bytes, FileInfo* info) {
-    *info = FileInfo{};
-    info->kind = FileInfo::Kind::kRegular;
-    info->size = static_cast<std::int64_t>(bytes.size());
-    info->permissions = 0644;
-    return 0;
+  /// The path of an open file; a file used after it was closed is a fault.
+  const std::string& path_of(const File& file) const {
+    auto it = open_.find(file.id());
+    if (it == open_.end()) std::abort();
+    return it->second;
   }
 
   std::map<std::string, std::string> files_;
-  std::map<int, Open> open_;
-  int next_fd_ = 3;
+  std::map<int, std::string> open_;
+  int next_id_ = 3;
   std::size_t read_chunk_ = static_cast<std::size_t>(-1);
 };
 

@@ -18,9 +18,9 @@
 // but in its directory; other inputs are rejected. A bulletin path naming
 // the user file, or a user file named like a work file, must be refused.
 //
-// Each input is run twice from the same files: with the user file mapped,
-// and read through a file system that cannot map. Both runs must end alike:
-// the same status, cause, screen and bulletins.
+// Each input is run twice from the same files: read in whole blocks, and
+// through a file system whose reads come back short. Both runs must end
+// alike: the same status, cause, screen and bulletins.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "app/program.h"
-#include "config/configuration.h"
 #include "base/clock.h"
-#include "files/file_system.h"
 #include "base/run_error.h"
+#include "config/configuration.h"
+#include "files/file_system.h"
 #include "scan/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"
@@ -156,12 +156,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-/// The real file system, except that it cannot map: the scan reads.
-class ReadingFileSystem : public hgbell::FileSystem {
+/// The real file system, except that no read hands out more than a record
+/// and a bit, so that every reader meets short reads at odd places.
+class ShortReadingFileSystem : public hgbell::FileSystem {
  public:
-  const unsigned char* map(int, std::size_t, std::int64_t) override {
-    errno = ENODEV;
-    return nullptr;
+  std::size_t read_at(hgbell::File& file, void* buffer, std::size_t size, std::int64_t offset) override {
+    return hgbell::FileSystem::read_at(file, buffer, std::min<std::size_t>(size, 300), offset);
   }
 };
 
@@ -282,14 +282,14 @@ int check_run(const std::uint8_t* data, std::size_t size, hgbell::FileSystem& fi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return -1;
-  RunOutcome mapped;
-  if (check_run(data, size, hgbell::system_file_system(), mapped) < 0) return -1;
-  ReadingFileSystem reading;
+  RunOutcome whole;
+  if (check_run(data, size, hgbell::system_file_system(), whole) < 0) return -1;
+  ShortReadingFileSystem short_reading;
   RunOutcome read;
-  check_run(data, size, reading, read);
-  if (read.status != mapped.status) violation("read and mapped runs end with different statuses");
-  if (read.cause != mapped.cause) violation("read and mapped runs report different causes");
-  if (read.screen != mapped.screen) violation("read and mapped runs leave different screens");
-  if (read.mono != mapped.mono || read.ansi != mapped.ansi) violation("read and mapped runs write different bulletins");
+  check_run(data, size, short_reading, read);
+  if (read.status != whole.status) violation("short and whole reads end with different statuses");
+  if (read.cause != whole.cause) violation("short and whole reads report different causes");
+  if (read.screen != whole.screen) violation("short and whole reads leave different screens");
+  if (read.mono != whole.mono || read.ansi != whole.ansi) violation("short and whole reads write different bulletins");
   return 0;
 }

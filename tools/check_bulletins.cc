@@ -14,9 +14,9 @@
 #include <io.h>
 #endif
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "files/file_system.h"
-#include "base/run_error.h"
 #include "support/bulletin_shape.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include "app/mode_choice.h"
 #include "app/program.h"
 #include "app/usage.h"
+#include "base/clock.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
-#include "base/clock.h"
 #include "files/file_system.h"
 
 int main(int argc, char** argv) {

@@ -5,9 +5,9 @@
 #include <ctime>
 #include <string>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "console/console.h"
-#include "base/run_error.h"
 #include "scan/callers_scan.h"
 
 namespace hgbell {

@@ -4,8 +4,8 @@
 
 #include "app/mode_choice.h"
 #include "app/program.h"
-#include "console/stream_io.h"
 #include "base/product.h"
+#include "console/stream_io.h"
 
 namespace hgbell {
 

@@ -1,12 +1,11 @@
 #include "bulletin/bulletin_files.h"
 
-#include <cerrno>
 #include <string>
 
+#include "base/run_error.h"
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
 #include "files/ending_signals.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 
@@ -16,11 +15,12 @@ namespace {
 /// be put back; empty when there is none, or the file system cannot link.
 std::string keep_earlier(FileSystem& files, const std::string& target) {
   FileInfo info;
-  if (files.lstat(target, &info) != 0 || info.kind != FileInfo::Kind::kRegular) return {};
+  if (!files.look(target, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kRegular) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string kept = AtomicFile::temporary_name(target);
-    if (files.link(target, kept) == 0) return kept;
-    if (errno != EEXIST) return {};
+    const FileSystem::NewName made = files.add_name(target, kept);
+    if (made == FileSystem::NewName::kMade) return kept;
+    if (made == FileSystem::NewName::kCannot) return {};
   }
   return {};
 }
@@ -29,9 +29,30 @@ std::string keep_earlier(FileSystem& files, const std::string& target) {
 /// would leave a temporary file beside the bulletin.
 void drop_kept(FileSystem& files, const std::string& kept) {
   if (kept.empty()) return;
-  if (files.unlink(kept) == 0 || errno == ENOENT) return;
-  if (files.unlink(kept) == 0 || errno == ENOENT) return;
-  throw RunError::from_errno("cannot delete " + kept, errno);
+  try {
+    files.remove(kept);
+  } catch (const RunError&) {
+    files.remove(kept);
+  }
+}
+
+/// After the ANSI bulletin failed: the earlier MONO bulletin back in its
+/// place, or none, as there was none before. Best effort, as the error on
+/// its way is the one to report.
+void put_back(FileSystem& files, const std::string& kept, const std::string& target, bool existed) {
+  try {
+    if (!kept.empty()) {
+      try {
+        files.replace(kept, target, target);
+      } catch (const RunError&) {
+        files.remove(kept);
+      }
+    } else if (!existed) {
+      files.remove(target);  // there was no MONO bulletin before either
+    }
+  } catch (const RunError&) {
+    // Nothing more can be done for the earlier bulletin.
+  }
 }
 
 }  // namespace
@@ -50,7 +71,7 @@ void BulletinPair::commit() {
   const std::string target = mono_.target();
   const std::string kept = keep_earlier(files_, target);
   FileInfo info;
-  const bool existed = files_.lstat(target, &info) == 0;
+  const bool existed = files_.look(target, &info, Links::kRefuse);
   try {
     mono_.commit();
   } catch (const RunError&) {
@@ -61,11 +82,7 @@ void BulletinPair::commit() {
     // With one path for both, the ANSI bulletin, written last, is what remains.
     ansi_.commit();
   } catch (const RunError&) {
-    if (!kept.empty()) {
-      if (files_.rename(kept, target) != 0) files_.unlink(kept);
-    } else if (!existed) {
-      files_.unlink(target);  // there was no MONO bulletin before either
-    }
+    put_back(files_, kept, target, existed);
     throw;
   }
   drop_kept(files_, kept);

@@ -32,9 +32,9 @@ SysopChoice parse_sysop_choice(std::string_view text) {
 
 std::string find_configuration_file(FileSystem& files) {
   FileInfo info;
-  if (files.stat(kConfigurationFile, &info) == 0) return kConfigurationFile;
+  if (files.look(kConfigurationFile, &info)) return kConfigurationFile;
   std::vector<std::string> names;
-  if (files.list_directory(".", &names) != 0) return kConfigurationFile;
+  if (!files.list_folder(".", &names)) return kConfigurationFile;
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     if (same_but_for_case(name, kConfigurationFile)) return name;

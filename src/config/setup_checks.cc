@@ -26,7 +26,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
   } else {
     try {
       const std::string user_file = resolve_configured_path(files, answers.user_file_path, drives);
-      if (files.stat(user_file, &info) != 0) {
+      if (!files.look(user_file, &info)) {
         add(warnings, "The user file " + answers.user_file_path + " does not exist.");
       } else if (info.kind != FileInfo::Kind::kRegular) {
         add(warnings, "The user file " + answers.user_file_path + " is not a regular file.");
@@ -48,7 +48,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     }
     try {
       const std::string path = resolve_configured_path(files, bulletin.path, drives);
-      if (files.stat(directory_of(path), &info) != 0 || info.kind != FileInfo::Kind::kDirectory) {
+      if (!files.look(directory_of(path), &info) || info.kind != FileInfo::Kind::kDirectory) {
         add(warnings,
             std::string("The folder of the ") + bulletin.name + " bulletin " + bulletin.path + " does not exist.");
       }

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "config/setup_checks.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 

@@ -1,8 +1,8 @@
 #include "console/plain_console.h"
 
+#include "base/run_error.h"
 #include "console/stream_io.h"
 #include "console/terminal_session.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
+#include "base/run_error.h"
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/stream_io.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 

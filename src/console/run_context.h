@@ -1,7 +1,7 @@
 #pragma once
 
-#include "console/console.h"
 #include "base/clock.h"
+#include "console/console.h"
 #include "files/file_system.h"
 
 namespace hgbell {

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <thread>
 
+#include "base/run_error.h"
 #include "console/line_editor.h"
 #include "console/stream_io.h"
 #include "console/terminal_io.h"
 #include "console/terminal_session.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 

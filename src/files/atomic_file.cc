@@ -1,11 +1,10 @@
 #include "files/atomic_file.h"
 
-#include <cerrno>
 #include <random>
 
+#include "base/run_error.h"
 #include "files/ending_signals.h"
 #include "files/pending_files.h"
-#include "base/run_error.h"
 
 namespace hgbell {
 
@@ -13,9 +12,9 @@ std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
     FileInfo info;
-    if (files.lstat(current, &info) != 0 || info.kind != FileInfo::Kind::kSymbolicLink) return current;
+    if (!files.look(current, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return current;
     std::string target;
-    if (files.readlink(current, &target) < 0) return current;
+    if (!files.read_link(current, &target)) return current;
     if (!is_absolute_path(target)) target = sibling_of(current, target);
     current = target;
   }
@@ -33,7 +32,7 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   target_ = resolve_links(files_, path);
 
   FileInfo existing;
-  bool exists = files_.stat(target_, &existing) == 0;
+  const bool exists = files_.look(target_, &existing);
   if (exists && existing.kind == FileInfo::Kind::kDirectory)
     throw RunError("cannot create " + label_, "Is a directory");
   // Renaming over a device, FIFO or socket would replace the node itself
@@ -41,27 +40,27 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   if (exists && existing.kind != FileInfo::Kind::kRegular)
     throw RunError("cannot create " + label_, "not a regular file");
 
-  int fd = -1;
-  int error = 0;
+  File file;
   {
     // Made and remembered at one stroke: a signal in between would leave
     // the file behind, unknown to the handler that removes such files.
     const HeldSignals held;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !file.is_open(); ++attempt) {
       temporary_ = temporary_name(target_);
-      fd = files_.open(temporary_, O_WRONLY | O_CREAT | O_EXCL, 0666);
-      if (fd < 0 && errno != EEXIST) break;
+      // The last attempt reports a taken name as the error it is.
+      file =
+          files_.create_new(temporary_, label_, attempt < 99 ? FileSystem::Taken::kNoFile : FileSystem::Taken::kError);
     }
-    error = errno;
-    if (fd >= 0) pending_slot_ = pending_files::add(temporary_.c_str());
+    pending_slot_ = pending_files::add(temporary_.c_str());
   }
-  if (fd < 0) throw RunError::from_errno("cannot create " + label_, error);
-  out_ = std::make_unique<OutputFile>(files_, fd, label_);
-  if (exists && files_.fchmod(fd, static_cast<mode_t>(existing.permissions)) != 0) {
-    int error = errno;
+  try {
+    if (exists) files_.set_permissions(file, existing.permissions);
+  } catch (const RunError&) {
+    file = File();  // closed, to be removed
     discard();
-    throw RunError::from_errno("cannot create " + label_, error);
+    throw;
   }
+  out_ = std::make_unique<OutputFile>(files_, std::move(file));
 }
 
 AtomicFile::~AtomicFile() {
@@ -70,7 +69,13 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::discard() {
   out_.reset();  // closes the temporary file, which is removed next
-  if (!temporary_.empty()) files_.unlink(temporary_);
+  if (!temporary_.empty()) {
+    try {
+      files_.remove(temporary_);
+    } catch (const RunError&) {
+      // The error on its way is the one to report.
+    }
+  }
   pending_files::remove(pending_slot_);
   pending_slot_ = -1;
   temporary_.clear();
@@ -90,21 +95,17 @@ void AtomicFile::prepare() {
 
 void AtomicFile::commit() {
   prepare();
-  if (files_.rename(temporary_, target_) != 0) {
-    int error = errno;
+  try {
+    files_.replace(temporary_, target_, label_);
+  } catch (const RunError&) {
     discard();
-    throw RunError::from_errno("cannot replace " + label_, error);
+    throw;
   }
   committed_ = true;
   pending_files::remove(pending_slot_);
   pending_slot_ = -1;
-  // Make the rename itself durable; a directory that cannot be synced is no
-  // reason to fail a replacement that has already happened.
-  int dir = files_.open(directory_of(target_), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    files_.fsync(dir);
-    files_.close(dir);
-  }
+  // Makes the rename itself durable.
+  files_.sync_folder(directory_of(target_));
 }
 
 }  // namespace hgbell

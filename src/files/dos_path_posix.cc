@@ -94,10 +94,11 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
     std::string entry = name;
     const std::string folder = folder_of(parts.size());
     FileInfo info;
-    if (missing == std::string::npos && name != "." && name != ".." && files.lstat(joined(folder, name), &info) != 0) {
+    if (missing == std::string::npos && name != "." && name != ".." &&
+        !files.look(joined(folder, name), &info, Links::kRefuse)) {
       std::vector<std::string> entries;
       std::vector<std::string> matches;
-      if (files.list_directory(folder.empty() ? "." : folder, &entries) == 0) {
+      if (files.list_folder(folder.empty() ? "." : folder, &entries)) {
         std::sort(entries.begin(), entries.end());
         for (const std::string& candidate : entries) {
           if (same_but_for_case(candidate, name)) matches.push_back(candidate);

@@ -1,26 +1,13 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-// The open() flags that Windows' <fcntl.h> lacks, for this seam's own use
-// (file_system_win32.cc gives each its Windows form). O_EXLOCK, as on the
-// BSDs, opens the file for this process alone; with O_TEMPORARY the file
-// goes when its last descriptor is closed, however the process ends.
-inline constexpr int O_NOFOLLOW = 0x100000;
-inline constexpr int O_NONBLOCK = 0x200000;
-inline constexpr int O_DIRECTORY = 0x400000;
-inline constexpr int O_EXLOCK = 0x800000;
-inline constexpr int O_NOCTTY = 0;
-#endif
-
 namespace hgbell {
+
+class FileSystem;
 
 /// What stat() tells of a file, the same on every platform (struct stat
 /// has a 32-bit size and no file number on Windows).
@@ -36,48 +23,114 @@ struct FileInfo {
   unsigned permissions = 0;
 };
 
-/// The seam through which every file operation goes. It mirrors the POSIX
-/// calls (returning -1 and setting errno on failure) so that the real one is
-/// a thin pass-through and a test can fail any call on demand. On Windows
-/// the same calls are made of the Win32 ones (file_system_win32.cc): paths
-/// in code page 437, / and \ both separating; descriptors are binary.
+/// Whether a symbolic link at a path is followed or refused.
+enum class Links { kFollow, kRefuse };
+
+/// A file that a FileSystem opened, and the name its errors give it. It is
+/// closed when it goes, without a report (FileSystem::close reports); one
+/// that is not open is what a failed attempt that is no error hands back.
+class File {
+ public:
+  File() = default;
+  File(FileSystem& files, int id, std::string label) : files_(&files), id_(id), label_(std::move(label)) {}
+  File(File&& other) noexcept { *this = std::move(other); }
+  File& operator=(File&& other) noexcept;
+  ~File();
+
+  bool is_open() const { return files_ != nullptr; }
+  /// The file system's own number for it (a descriptor).
+  int id() const { return id_; }
+  const std::string& label() const { return label_; }
+  /// Forgets the file without closing it: for the file system's close.
+  int release();
+
+ private:
+  FileSystem* files_ = nullptr;
+  int id_ = -1;
+  std::string label_;
+};
+
+/// The seam through which every file operation goes: what the program does
+/// with files, in its own terms. Each failure is a RunError naming the file
+/// (by the label given) and the system's reason. The real one is the POSIX
+/// calls, or on Windows the Win32 ones (file_system_win32.cc: paths in code
+/// page 437, / and \ both separating); a test overrides what it fails or
+/// watches.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  virtual int open(const std::string& path, int flags, mode_t mode = 0666);
-  virtual ssize_t read(int fd, void* buffer, size_t size);
-  virtual ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset);
-  virtual ssize_t write(int fd, const void* buffer, size_t size);
-  /// Maps `length` bytes of the file from `offset` (a multiple of the page
-  /// size) for reading, shared with the file, so that they show what the
-  /// file holds when they are read: mmap(PROT_READ, MAP_SHARED). Returns
-  /// nullptr with errno when the file cannot be mapped; the caller then
-  /// reads it instead.
-  virtual const unsigned char* map(int fd, std::size_t length, std::int64_t offset);
-  /// The size that a mapping's offset must be a multiple of (the page size).
-  virtual std::size_t map_granularity();
-  /// Ends a mapping made by map() (munmap).
-  virtual int unmap(const unsigned char* address, std::size_t length);
-  virtual int fsync(int fd);
-  virtual int close(int fd);
-  virtual int fstat(int fd, FileInfo* info);
-  virtual int stat(const std::string& path, FileInfo* info);
-  virtual int lstat(const std::string& path, FileInfo* info);
-  virtual ssize_t readlink(const std::string& path, std::string* target);
-  virtual int fchmod(int fd, mode_t mode);
-  /// Renames over an existing file in one step. On Windows a target that
-  /// another program holds open (the BBS showing the bulletin) is tried
-  /// again for a moment before the rename fails with EBUSY.
-  virtual int rename(const std::string& from, const std::string& to);
+  // --- Reading.
+  /// Opens a regular file to read, without waiting on a FIFO or a device at
+  /// the path, which are refused once opened, as a folder is ("cannot open
+  /// <label>"); a symbolic link is refused too when asked.
+  virtual File open_to_read(const std::string& path, const std::string& label, Links links = Links::kFollow);
+  /// Reads at most `size` bytes from `offset`; 0 only at the end ("cannot
+  /// read <label>"). Fewer bytes than asked is not the end.
+  virtual std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset);
+  /// The file's size now ("cannot read <label>").
+  virtual std::int64_t size_of(File& file);
+
+  // --- Writing.
+  /// What create_new does when the name is taken already.
+  enum class Taken { kError, kNoFile };
+  /// Creates a file that does not exist yet, never through a symbolic link,
+  /// to write ("cannot create <label>"). A taken name is that error, or with
+  /// Taken::kNoFile a File that is not open.
+  virtual File create_new(const std::string& path, const std::string& label, Taken taken = Taken::kError);
+  /// Writes all the bytes ("cannot write <label>"; a write that takes none
+  /// is a full disk).
+  virtual void write(File& file, const void* bytes, std::size_t size);
+  /// Flushes the file's data to the disk ("cannot write <label>"); a file
+  /// that cannot be flushed at all (a pipe, a read-only file system) is not
+  /// an error.
+  virtual void sync(File& file);
+  /// Gives the file these permission bits ("cannot create <label>").
+  virtual void set_permissions(File& file, unsigned permissions);
+  /// Closes the file ("cannot write <label>": data the system held back may
+  /// be lost).
+  virtual void close(File& file);
+
+  // --- Names.
+  /// What is at the path (the link itself when links are refused); false
+  /// when nothing can be looked at there.
+  virtual bool look(const std::string& path, FileInfo* info, Links links = Links::kFollow);
+  /// Where a symbolic link points; false when the path is no link.
+  virtual bool read_link(const std::string& path, std::string* target);
+  /// The names in a folder (without "." and ".."); false when it cannot be
+  /// listed.
+  virtual bool list_folder(const std::string& path, std::vector<std::string>* names);
+  /// Renames `from` over `to` in one step ("cannot replace <label>"). On
+  /// Windows a target that another program holds open (the BBS showing the
+  /// bulletin) is tried again for a moment first.
+  virtual void replace(const std::string& from, const std::string& to, const std::string& label);
+  /// Makes every rename in the folder durable. Best effort: a folder that
+  /// cannot be synced is no reason to fail what has already happened.
+  virtual void sync_folder(const std::string& path);
+  /// What add_name did.
+  enum class NewName { kMade, kTaken, kCannot };
   /// A second name for an existing file (a hard link).
-  virtual int link(const std::string& from, const std::string& to);
-  /// flock(): LOCK_EX, LOCK_NB and LOCK_UN on an open descriptor (ENOSYS on
-  /// Windows, where FolderLock opens a lock file with O_EXLOCK instead).
-  virtual int flock(int fd, int operation);
-  virtual int unlink(const std::string& path);
-  /// Names in a directory (without "." and ".."), or -1 with errno.
-  virtual int list_directory(const std::string& path, std::vector<std::string>* names);
+  virtual NewName add_name(const std::string& existing, const std::string& name);
+  /// Removes a file ("cannot delete <path>"); false when there was none.
+  virtual bool remove(const std::string& path);
+
+  // --- The current folder.
+  /// Locks the current folder against other runs, until the File closes
+  /// ("cannot lock the current folder"); not open while another run holds
+  /// it. Windows cannot lock a folder: the lock there is the file
+  /// FolderLock::kLockFileName, open for this process alone and deleted
+  /// when it is closed, however the process ends.
+  virtual File lock_folder();
+
+ protected:
+  /// The RunError of a failure, as every file system words it: "cannot
+  /// <doing> <name>" (or "cannot <doing>" for no name) and the reason of
+  /// the error number.
+  [[noreturn]] static void fail(const char* doing, const std::string& name, int error);
+  /// The File of what creating a file gave: a descriptor, or -1 with errno.
+  File created(int fd, const std::string& label, Taken taken);
+  /// Refuses a file that was opened to read and is not a regular file.
+  static void refuse_unless_regular(FileInfo::Kind kind, const std::string& label);
 };
 
 /// Whether two paths name one and the same existing file (links followed),

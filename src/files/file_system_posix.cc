@@ -1,7 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,9 +29,9 @@ int describe(int result, const struct stat& status, FileInfo* info) {
   return 0;
 }
 
-}  // namespace
-
-int FileSystem::open(const std::string& path, int flags, mode_t mode) {
+/// open() with the flags every open here has, tried again when a signal
+/// cuts it short; -1 with errno.
+int open_file(const std::string& path, int flags, mode_t mode = 0666) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -40,106 +39,135 @@ int FileSystem::open(const std::string& path, int flags, mode_t mode) {
   return fd;
 }
 
-ssize_t FileSystem::read(int fd, void* buffer, size_t size) {
+}  // namespace
+
+File FileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
+  // O_NONBLOCK so that a FIFO (or a device) at the path cannot make the open
+  // hang; it is refused once its type is known. It changes nothing for a
+  // regular file.
+  int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
+  const int fd = open_file(path, flags);
+  if (fd < 0) fail("open", label, errno);
+  File file(*this, fd, label);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) fail("open", label, errno);
+  refuse_unless_regular(kind_of(status.st_mode), label);
+  return file;
+}
+
+std::size_t FileSystem::read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) {
   ssize_t n;
   do {
-    n = ::read(fd, buffer, size);
+    n = ::pread(file.id(), buffer, size, static_cast<off_t>(offset));
   } while (n < 0 && errno == EINTR);
-  return n;
+  if (n < 0) fail("read", file.label(), errno);
+  return static_cast<std::size_t>(n);
 }
 
-ssize_t FileSystem::pread(int fd, void* buffer, size_t size, std::int64_t offset) {
-  ssize_t n;
-  do {
-    n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
-  ssize_t n;
-  do {
-    n = ::write(fd, buffer, size);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-const unsigned char* FileSystem::map(int fd, std::size_t length, std::int64_t offset) {
-  void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
-  return address == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(address);
-}
-
-std::size_t FileSystem::map_granularity() {
-  return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-int FileSystem::unmap(const unsigned char* address, std::size_t length) {
-  return ::munmap(const_cast<unsigned char*>(address), length);
-}
-
-int FileSystem::fsync(int fd) {
-  return ::fsync(fd);
-}
-int FileSystem::close(int fd) {
-  return ::close(fd);
-}
-int FileSystem::fstat(int fd, FileInfo* info) {
+std::int64_t FileSystem::size_of(File& file) {
   struct stat status;
-  return describe(::fstat(fd, &status), status, info);
-}
-int FileSystem::stat(const std::string& path, FileInfo* info) {
-  struct stat status;
-  return describe(::stat(path.c_str(), &status), status, info);
-}
-int FileSystem::lstat(const std::string& path, FileInfo* info) {
-  struct stat status;
-  return describe(::lstat(path.c_str(), &status), status, info);
-}
-int FileSystem::fchmod(int fd, mode_t mode) {
-  return ::fchmod(fd, mode);
-}
-int FileSystem::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str());
-}
-int FileSystem::unlink(const std::string& path) {
-  return ::unlink(path.c_str());
-}
-int FileSystem::link(const std::string& from, const std::string& to) {
-  return ::link(from.c_str(), to.c_str());
+  if (::fstat(file.id(), &status) != 0) fail("read", file.label(), errno);
+  return static_cast<std::int64_t>(status.st_size);
 }
 
-int FileSystem::flock(int fd, int operation) {
-  int result;
-  do {
-    result = ::flock(fd, operation);
-  } while (result != 0 && errno == EINTR);
-  return result;
+File FileSystem::create_new(const std::string& path, const std::string& label, Taken taken) {
+  // O_EXCL refuses any name that exists, a symbolic link included, so
+  // nothing is ever written through a link planted there.
+  return created(open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW), label, taken);
 }
 
-ssize_t FileSystem::readlink(const std::string& path, std::string* target) {
+void FileSystem::write(File& file, const void* bytes, std::size_t size) {
+  const char* next = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::write(file.id(), next, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail("write", file.label(), errno);
+    if (n == 0) fail("write", file.label(), ENOSPC);
+    next += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void FileSystem::sync(File& file) {
+  if (::fsync(file.id()) != 0 && errno != EINVAL && errno != EROFS) fail("write", file.label(), errno);
+}
+
+void FileSystem::set_permissions(File& file, unsigned permissions) {
+  if (::fchmod(file.id(), static_cast<mode_t>(permissions)) != 0) fail("create", file.label(), errno);
+}
+
+void FileSystem::close(File& file) {
+  const std::string label = file.label();
+  if (::close(file.release()) != 0) fail("write", label, errno);
+}
+
+bool FileSystem::look(const std::string& path, FileInfo* info, Links links) {
+  struct stat status;
+  const int result = links == Links::kFollow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
+  return describe(result, status, info) == 0;
+}
+
+bool FileSystem::read_link(const std::string& path, std::string* target) {
   std::string buffer(256, '\0');
   for (;;) {
-    ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
-    if (n < 0) return n;
+    const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
     if (static_cast<size_t>(n) < buffer.size()) {
       buffer.resize(static_cast<size_t>(n));
       *target = std::move(buffer);
-      return n;
+      return true;
     }
     buffer.resize(buffer.size() * 2);
   }
 }
 
-int FileSystem::list_directory(const std::string& path, std::vector<std::string>* names) {
+bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* names) {
   DIR* dir = ::opendir(path.c_str());
-  if (dir == nullptr) return -1;
+  if (dir == nullptr) return false;
   names->clear();
   while (const dirent* entry = ::readdir(dir)) {
     std::string name = entry->d_name;
     if (name != "." && name != "..") names->push_back(std::move(name));
   }
   ::closedir(dir);
-  return 0;
+  return true;
+}
+
+void FileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
+  if (::rename(from.c_str(), to.c_str()) != 0) fail("replace", label, errno);
+}
+
+void FileSystem::sync_folder(const std::string& path) {
+  const int fd = open_file(path, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+FileSystem::NewName FileSystem::add_name(const std::string& existing, const std::string& name) {
+  if (::link(existing.c_str(), name.c_str()) == 0) return NewName::kMade;
+  return errno == EEXIST ? NewName::kTaken : NewName::kCannot;
+}
+
+bool FileSystem::remove(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
+  fail("delete", path, errno);
+}
+
+File FileSystem::lock_folder() {
+  constexpr const char* kWhat = "lock the current folder";
+  const int fd = open_file(".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) fail(kWhat, "", errno);
+  File lock(*this, fd, ".");
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return lock;
+  if (errno != EWOULDBLOCK) fail(kWhat, "", errno);
+  return File();
 }
 
 void remove_file_now(const char* path) {

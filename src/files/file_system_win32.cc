@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
 #include <cwchar>
 
 #include "files/file_system.h"
+#include "files/folder_lock.h"
 #include "files/windows_support.h"
 
 namespace hgbell {
@@ -107,32 +109,25 @@ int stat_path(const std::string& path, FileInfo* info, bool follow) {
   return result;
 }
 
-}  // namespace
+// The open() flags that Windows' <fcntl.h> lacks, for open_file's own use.
+// O_EXLOCK, as on the BSDs, opens the file for this process alone; with
+// O_TEMPORARY the file goes when its last descriptor is closed, however the
+// process ends.
+constexpr int O_NOFOLLOW = 0x100000;
+constexpr int O_EXLOCK = 0x800000;
 
-int FileSystem::open(const std::string& path, int flags, mode_t) {
+/// open() made of CreateFileW: a C runtime descriptor, binary, or -1 with
+/// errno.
+int open_file(const std::string& path, int flags) {
   if (path.empty()) return fail(ENOENT);
   const std::wstring name = native(path);
   const int access_mode = flags & (O_RDONLY | O_WRONLY | O_RDWR);
   DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
   if (access_mode == O_RDONLY || access_mode == O_RDWR) access |= GENERIC_READ;
-  if (access_mode == O_WRONLY || access_mode == O_RDWR) {
-    // Appending: every write goes to the end, as with O_APPEND.
-    access |= (flags & O_APPEND) ? FILE_APPEND_DATA : GENERIC_WRITE;
-  }
+  if (access_mode == O_WRONLY || access_mode == O_RDWR) access |= GENERIC_WRITE;
   DWORD disposition = OPEN_EXISTING;
-  if (flags & O_CREAT) {
-    if (flags & O_EXCL) {
-      disposition = CREATE_NEW;  // refuses any existing name, a link included
-    } else if (flags & O_TRUNC) {
-      disposition = CREATE_ALWAYS;
-    } else {
-      disposition = OPEN_ALWAYS;
-    }
-  } else if (flags & O_TRUNC) {
-    disposition = TRUNCATE_EXISTING;
-  }
+  if (flags & O_CREAT) disposition = (flags & O_EXCL) ? CREATE_NEW : OPEN_ALWAYS;
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-  if (flags & O_DIRECTORY) attributes |= FILE_FLAG_BACKUP_SEMANTICS;
   if (flags & O_NOFOLLOW) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
   if (flags & O_TEMPORARY) {
     attributes |= FILE_FLAG_DELETE_ON_CLOSE;
@@ -141,14 +136,9 @@ int FileSystem::open(const std::string& path, int flags, mode_t) {
   const DWORD share = (flags & O_EXLOCK) ? 0 : kShareAll;
   HANDLE file = ::CreateFileW(name.c_str(), access, share, nullptr, disposition, attributes, nullptr);
   if (file == INVALID_HANDLE_VALUE) return fail_open(name);
-  if (flags & (O_DIRECTORY | O_NOFOLLOW)) {
+  if (flags & O_NOFOLLOW) {
     FileInfo info;
-    const bool known = describe(file, &info) == 0;
-    if ((flags & O_DIRECTORY) && (!known || info.kind != FileInfo::Kind::kDirectory)) {
-      ::CloseHandle(file);
-      return fail(ENOTDIR);
-    }
-    if ((flags & O_NOFOLLOW) && known && info.kind == FileInfo::Kind::kSymbolicLink) {
+    if (describe(file, &info) == 0 && info.kind == FileInfo::Kind::kSymbolicLink) {
       ::CloseHandle(file);
       return fail(ELOOP);
     }
@@ -161,17 +151,8 @@ int FileSystem::open(const std::string& path, int flags, mode_t) {
   return fd;
 }
 
-ssize_t FileSystem::read(int fd, void* buffer, size_t size) {
-  DWORD got = 0;
-  const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-  if (!::ReadFile(handle(fd), buffer, chunk, &got, nullptr)) {
-    if (::GetLastError() == ERROR_HANDLE_EOF || ::GetLastError() == ERROR_BROKEN_PIPE) return 0;
-    return fail_with_last_error();
-  }
-  return static_cast<ssize_t>(got);
-}
-
-ssize_t FileSystem::pread(int fd, void* buffer, size_t size, std::int64_t offset) {
+/// ReadFile at an offset: pread().
+ssize_t read_file_at(int fd, void* buffer, size_t size, std::int64_t offset) {
   if (offset < 0) return fail(EINVAL);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
@@ -185,67 +166,78 @@ ssize_t FileSystem::pread(int fd, void* buffer, size_t size, std::int64_t offset
   return static_cast<ssize_t>(got);
 }
 
-// The scan reads the user file instead of mapping it here: the host keeps
-// it open for writing, and a view of it would have to follow its length.
-const unsigned char* FileSystem::map(int, std::size_t, std::int64_t) {
-  errno = ENODEV;
-  return nullptr;
+}  // namespace
+
+File FileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
+  const int fd = open_file(path, O_RDONLY | (links == Links::kRefuse ? O_NOFOLLOW : 0));
+  if (fd < 0) fail("open", label, errno);
+  File file(*this, fd, label);
+  FileInfo info;
+  if (describe(handle(fd), &info) != 0) fail("open", label, errno);
+  refuse_unless_regular(info.kind, label);
+  return file;
 }
 
-std::size_t FileSystem::map_granularity() {
-  return 64 * 1024;  // the allocation granularity views begin on
+std::size_t FileSystem::read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) {
+  const ssize_t n = read_file_at(file.id(), buffer, size, offset);
+  if (n < 0) fail("read", file.label(), errno);
+  return static_cast<std::size_t>(n);
 }
 
-int FileSystem::unmap(const unsigned char*, std::size_t) {
-  errno = EINVAL;
-  return -1;
+std::int64_t FileSystem::size_of(File& file) {
+  FileInfo info;
+  if (describe(handle(file.id()), &info) != 0) fail("read", file.label(), errno);
+  return info.size;
 }
 
-ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
-  DWORD written = 0;
-  const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-  if (!::WriteFile(handle(fd), buffer, chunk, &written, nullptr)) return fail_with_last_error();
-  return static_cast<ssize_t>(written);
+File FileSystem::create_new(const std::string& path, const std::string& label, Taken taken) {
+  // CREATE_NEW refuses any existing name, a link included.
+  return created(open_file(path, O_WRONLY | O_CREAT | O_EXCL), label, taken);
 }
 
-int FileSystem::fsync(int fd) {
-  if (!::FlushFileBuffers(handle(fd))) {
-    // A directory cannot be flushed; renames are made durable as they are
-    // made (MOVEFILE_WRITE_THROUGH), so there is nothing to do.
-    FileInfo info;
-    if (describe(handle(fd), &info) == 0 && info.kind == FileInfo::Kind::kDirectory) return 0;
-    return fail_with_last_error();
+void FileSystem::write(File& file, const void* bytes, std::size_t size) {
+  const char* next = static_cast<const char*>(bytes);
+  while (size > 0) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+    if (!::WriteFile(handle(file.id()), next, chunk, &written, nullptr)) {
+      fail("write", file.label(), windows::errno_from(::GetLastError()));
+    }
+    if (written == 0) fail("write", file.label(), ENOSPC);
+    next += written;
+    size -= written;
   }
-  return 0;
 }
 
-int FileSystem::close(int fd) {
-  return ::_close(fd) == 0 ? 0 : fail(EBADF);
+void FileSystem::sync(File& file) {
+  if (::FlushFileBuffers(handle(file.id()))) return;
+  const int error = windows::errno_from(::GetLastError());
+  if (error != EINVAL && error != EROFS) fail("write", file.label(), error);
 }
 
-int FileSystem::fstat(int fd, FileInfo* info) {
-  HANDLE file = handle(fd);
-  if (file == INVALID_HANDLE_VALUE) return fail(EBADF);
-  return describe(file, info);
+void FileSystem::set_permissions(File& file, unsigned) {
+  // Windows keeps no permission bits: a replacement has the folder's
+  // access rights, as any new file there.
+  if (handle(file.id()) == INVALID_HANDLE_VALUE) fail("create", file.label(), EBADF);
 }
 
-int FileSystem::stat(const std::string& path, FileInfo* info) {
-  return stat_path(path, info, true);
+void FileSystem::close(File& file) {
+  const std::string label = file.label();
+  if (::_close(file.release()) != 0) fail("write", label, EBADF);
 }
 
-int FileSystem::lstat(const std::string& path, FileInfo* info) {
-  return stat_path(path, info, false);
+bool FileSystem::look(const std::string& path, FileInfo* info, Links links) {
+  return stat_path(path, info, links == Links::kFollow) == 0;
 }
 
-ssize_t FileSystem::readlink(const std::string& path, std::string* target) {
+bool FileSystem::read_link(const std::string& path, std::string* target) {
   // The final path of what the link leads to, through every further link:
   // an absolute path, which the caller takes as it is.
   FileInfo info;
-  if (lstat(path, &info) != 0) return -1;
-  if (info.kind != FileInfo::Kind::kSymbolicLink) return fail(EINVAL);
+  if (!look(path, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return false;
   HANDLE file = ::CreateFileW(native(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return fail_with_last_error();
+  if (file == INVALID_HANDLE_VALUE) return false;
   std::wstring final(MAX_PATH, L'\0');
   DWORD length =
       ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
@@ -253,9 +245,8 @@ ssize_t FileSystem::readlink(const std::string& path, std::string* target) {
     final.resize(length + 1);
     length = ::GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
   }
-  const DWORD error = ::GetLastError();
   ::CloseHandle(file);
-  if (length == 0 || length >= final.size()) return fail(windows::errno_from(error));
+  if (length == 0 || length >= final.size()) return false;
   final.resize(length);
   // \\?\C:\dir\file is C:\dir\file; \\?\UNC\server\share is \\server\share.
   if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
@@ -264,57 +255,17 @@ ssize_t FileSystem::readlink(const std::string& path, std::string* target) {
     final = final.substr(4);
   }
   *target = windows::narrow(final);
-  return static_cast<ssize_t>(target->size());
+  return true;
 }
 
-int FileSystem::fchmod(int fd, mode_t) {
-  // Windows keeps no permission bits: a replacement has the folder's
-  // access rights, as any new file there.
-  return handle(fd) == INVALID_HANDLE_VALUE ? fail(EBADF) : 0;
-}
-
-int FileSystem::rename(const std::string& from, const std::string& to) {
-  const std::wstring source = native(from);
-  const std::wstring target = native(to);
-  for (int attempt = 1;; ++attempt) {
-    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-    const DWORD error = ::GetLastError();
-    // Another program has the target open without letting it be replaced
-    // (or is just deleting it): its turn may end in a moment.
-    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                      (error == ERROR_ACCESS_DENIED &&
-                       !(::GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)));
-    if (!held) return fail(windows::errno_from(error));
-    if (attempt == kRenameTries) return fail(EBUSY);
-    ::Sleep(kRenamePause);
-  }
-}
-
-int FileSystem::unlink(const std::string& path) {
-  const std::wstring name = native(path);
-  if (::DeleteFileW(name.c_str())) return 0;
-  return fail_open(name);
-}
-
-int FileSystem::link(const std::string& from, const std::string& to) {
-  if (::CreateHardLinkW(native(to).c_str(), native(from).c_str(), nullptr)) return 0;
-  return fail_with_last_error();
-}
-
-int FileSystem::flock(int, int) {
-  // A folder cannot be locked on Windows: FolderLock holds a lock file
-  // open instead (folder_lock_win32.cc).
-  return fail(ENOSYS);
-}
-
-int FileSystem::list_directory(const std::string& path, std::vector<std::string>* names) {
+bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* names) {
   std::string pattern = path;
   if (!pattern.empty() && !separator(pattern.back())) pattern += '\\';
   pattern += '*';
   WIN32_FIND_DATAW entry;
   HANDLE search =
       ::FindFirstFileExW(native(pattern).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return fail_with_last_error();
+  if (search == INVALID_HANDLE_VALUE) return false;
   names->clear();
   do {
     const std::wstring_view name = entry.cFileName;
@@ -322,7 +273,54 @@ int FileSystem::list_directory(const std::string& path, std::vector<std::string>
   } while (::FindNextFileW(search, &entry));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
-  return error == ERROR_NO_MORE_FILES ? 0 : fail(windows::errno_from(error));
+  return error == ERROR_NO_MORE_FILES;
+}
+
+void FileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
+  const std::wstring source = native(from);
+  const std::wstring target = native(to);
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    const DWORD error = ::GetLastError();
+    // Another program has the target open without letting it be replaced
+    // (or is just deleting it): its turn may end in a moment.
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                      (error == ERROR_ACCESS_DENIED &&
+                       !(::GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)));
+    if (!held) fail("replace", label, windows::errno_from(error));
+    if (attempt == kRenameTries) fail("replace", label, EBUSY);
+    ::Sleep(kRenamePause);
+  }
+}
+
+void FileSystem::sync_folder(const std::string&) {
+  // A folder cannot be flushed; renames are made durable as they are made
+  // (MOVEFILE_WRITE_THROUGH), so there is nothing to do.
+}
+
+FileSystem::NewName FileSystem::add_name(const std::string& existing, const std::string& name) {
+  if (::CreateHardLinkW(native(name).c_str(), native(existing).c_str(), nullptr)) return NewName::kMade;
+  return windows::errno_from(::GetLastError()) == EEXIST ? NewName::kTaken : NewName::kCannot;
+}
+
+bool FileSystem::remove(const std::string& path) {
+  const std::wstring name = native(path);
+  if (::DeleteFileW(name.c_str())) return true;
+  fail_open(name);
+  if (errno == ENOENT) return false;
+  fail("delete", path, errno);
+}
+
+File FileSystem::lock_folder() {
+  // Shared with no one (O_EXLOCK) and gone once closed (O_TEMPORARY): a
+  // second run's open fails with a sharing violation while this one lives.
+  constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_EXLOCK | O_TEMPORARY;
+  const int fd = open_file(FolderLock::kLockFileName, kFlags);
+  if (fd >= 0) return File(*this, fd, FolderLock::kLockFileName);
+  // EBUSY: another run holds it; EACCES: it is being deleted as that run
+  // ends, a moment ago.
+  if (errno != EBUSY && errno != EACCES) fail("lock the current folder", "", errno);
+  return File();
 }
 
 void remove_file_now(const char* path) {

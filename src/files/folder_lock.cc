@@ -10,33 +10,18 @@ namespace {
 constexpr std::chrono::milliseconds kRetryEvery{100};
 }  // namespace
 
-FolderLock::FolderLock(FileSystem& files, std::chrono::milliseconds limit, const std::function<void()>& waiting)
-    : files_(files) {
+FolderLock::FolderLock(FileSystem& files, std::chrono::milliseconds limit, const std::function<void()>& waiting) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  try {
-    while (!try_take()) {
-      if (!waited_) {
-        waited_ = true;
-        waiting();
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        throw RunError("cannot run in this folder", "another hgbell run in this folder has not finished");
-      }
-      std::this_thread::sleep_for(kRetryEvery);
+  while (!(lock_ = files.lock_folder()).is_open()) {
+    if (!waited_) {
+      waited_ = true;
+      waiting();
     }
-  } catch (...) {
-    release();  // the error goes on; the descriptor does not leak
-    throw;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw RunError("cannot run in this folder", "another hgbell run in this folder has not finished");
+    }
+    std::this_thread::sleep_for(kRetryEvery);
   }
-}
-
-FolderLock::~FolderLock() {
-  release();
-}
-
-void FolderLock::release() {
-  if (fd_ >= 0) files_.close(fd_);  // closing the descriptor ends the lock
-  fd_ = -1;
 }
 
 }  // namespace hgbell

@@ -24,7 +24,6 @@ class FolderLock {
   /// and the lock is tried again every few tenths of a second; when it is
   /// still held after `limit`, RunError, with nothing touched.
   FolderLock(FileSystem& files, std::chrono::milliseconds limit, const std::function<void()>& waiting);
-  ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
@@ -32,13 +31,7 @@ class FolderLock {
   bool waited() const { return waited_; }
 
  private:
-  /// One attempt, the platform's own: true once the lock is held, false
-  /// while another run holds it; RunError for anything else.
-  bool try_take();
-  void release();
-
-  FileSystem& files_;
-  int fd_ = -1;
+  File lock_;
   bool waited_ = false;
 };
 

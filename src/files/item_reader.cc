@@ -1,9 +1,5 @@
 #include "files/item_reader.h"
 
-#include <fcntl.h>
-
-#include <cerrno>
-
 #include "base/run_error.h"
 
 namespace hgbell {
@@ -14,38 +10,22 @@ constexpr int kEndOfFileMark = 26;
 }  // namespace
 
 ItemReader::ItemReader(FileSystem& files, const std::string& path, std::string label, Links links)
-    : files_(files), label_(label.empty() ? path : std::move(label)), buffer_(new unsigned char[kBufferSize]) {
-  // O_NONBLOCK so that a FIFO at the path cannot make the open hang; it
-  // changes nothing for a regular file.
-  int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
-  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
-  fd_ = files_.open(path, flags);
-  if (fd_ < 0) throw RunError::from_errno("cannot open " + label_, errno);
-  FileInfo info;
-  const bool looked = files_.fstat(fd_, &info) == 0;
-  if (!looked || info.kind != FileInfo::Kind::kRegular) {
-    const int error = errno;
-    const bool directory = info.kind == FileInfo::Kind::kDirectory;
-    files_.close(fd_);
-    fd_ = -1;
-    if (!looked) throw RunError::from_errno("cannot open " + label_, error);
-    if (directory) throw RunError::from_errno("cannot open " + label_, EISDIR);
-    throw RunError("cannot open " + label_, "not a regular file");
-  }
-}
+    : files_(files),
+      file_(files.open_to_read(path, label.empty() ? path : label, links)),
+      buffer_(new unsigned char[kBufferSize]) {}
 
-ItemReader::~ItemReader() {
-  if (fd_ >= 0) files_.close(fd_);
+std::size_t ItemReader::read(std::size_t into) {
+  const std::size_t n = files_.read_at(file_, buffer_.get() + into, kBufferSize - into, offset_);
+  offset_ += static_cast<std::int64_t>(n);
+  if (n == 0) physical_end_ = true;
+  return n;
 }
 
 bool ItemReader::fill() {
   if (physical_end_) return false;
-  ssize_t n = files_.read(fd_, buffer_.get(), kBufferSize);
-  if (n < 0) throw RunError::from_errno("cannot read " + label_, errno);
   position_ = 0;
-  length_ = static_cast<std::size_t>(n);
-  if (n == 0) physical_end_ = true;
-  return n > 0;
+  length_ = read(0);
+  return length_ > 0;
 }
 
 int ItemReader::peek() {
@@ -66,20 +46,12 @@ bool ItemReader::at_end() {
 void ItemReader::skip_byte_order_mark() {
   if (position_ != 0 || length_ != 0 || physical_end_) return;  // only at the very start
   // The three bytes may come in more than one read.
-  while (length_ < 3) {
-    ssize_t n = files_.read(fd_, buffer_.get() + length_, kBufferSize - length_);
-    if (n < 0) throw RunError::from_errno("cannot read " + label_, errno);
-    if (n == 0) {
-      physical_end_ = true;
-      break;
-    }
-    length_ += static_cast<std::size_t>(n);
-  }
+  while (length_ < 3 && !physical_end_) length_ += read(length_);
   if (length_ >= 3 && buffer_[0] == 0xEF && buffer_[1] == 0xBB && buffer_[2] == 0xBF) position_ = 3;
 }
 
 void ItemReader::past_end() const {
-  throw RunError("cannot read " + label_, "input past end of file");
+  throw RunError("cannot read " + file_.label(), "input past end of file");
 }
 
 void ItemReader::end_line() {

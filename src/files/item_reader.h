@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,13 +17,12 @@ class ItemReader {
  public:
   /// Whether a symbolic link at the path is followed. The work files are
   /// only ever read as the plain files the run itself made.
-  enum class Links { kFollow, kRefuse };
+  using Links = hgbell::Links;
 
   /// Opens `path` for reading; `label` names the file in error messages.
   /// Anything but a regular file (a FIFO, a directory, a device) is refused
   /// without waiting on it.
   ItemReader(FileSystem& files, const std::string& path, std::string label = {}, Links links = Links::kFollow);
-  ~ItemReader();
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
 
@@ -42,6 +42,8 @@ class ItemReader {
   int peek();
   void advance() { ++position_; }
   bool fill();
+  /// Reads what comes next into the buffer from `into`; 0 at the end.
+  std::size_t read(std::size_t into);
   [[noreturn]] void past_end() const;
   /// Consumes a CR and an LF directly after it, if a CR comes next.
   void end_line();
@@ -49,8 +51,8 @@ class ItemReader {
   void end_item();
 
   FileSystem& files_;
-  std::string label_;
-  int fd_ = -1;
+  File file_;
+  std::int64_t offset_ = 0;  // of the byte after those in the buffer
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;

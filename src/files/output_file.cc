@@ -1,61 +1,34 @@
 #include "files/output_file.h"
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "base/run_error.h"
 
 namespace hgbell {
 
-OutputFile::OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label,
-                       std::size_t buffer_size)
+OutputFile::OutputFile(FileSystem& files, const std::string& path, std::string label, std::size_t buffer_size)
     : files_(files),
-      label_(label.empty() ? path : std::move(label)),
+      file_(files.create_new(path, label.empty() ? path : label)),
       buffer_size_(buffer_size),
-      buffer_(new char[buffer_size]) {
-  int flags = O_WRONLY | O_CREAT;
-  switch (mode) {
-    case Mode::kCreate:
-      flags |= O_TRUNC;
-      break;
-    case Mode::kAppend:
-      flags |= O_APPEND;
-      break;
-    case Mode::kCreateNew:
-      flags |= O_EXCL | O_NOFOLLOW;
-      break;
-  }
-  fd_ = files_.open(path, flags, 0666);
-  if (fd_ < 0) throw RunError::from_errno("cannot create " + label_, errno);
-}
+      buffer_(new char[buffer_size]) {}
 
-OutputFile::OutputFile(FileSystem& files, int fd, std::string label)
-    : files_(files), label_(std::move(label)), fd_(fd), buffer_(new char[buffer_size_]) {}
+OutputFile::OutputFile(FileSystem& files, File file)
+    : files_(files), file_(std::move(file)), buffer_(new char[buffer_size_]) {}
 
 OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
+  if (!file_.is_open()) return;
   // Best effort: keep what was written so far, as a run that fails leaves it.
-  std::size_t done = 0;
-  while (done < used_) {
-    ssize_t n = files_.write(fd_, buffer_.get() + done, used_ - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
+  try {
+    files_.write(file_, buffer_.get(), used_);
+  } catch (const RunError&) {
+    // The error on its way is the one to report.
   }
-  files_.close(fd_);
 }
 
 void OutputFile::write_through(std::string_view bytes) {
   if (bytes.size() >= buffer_size_) {
     flush();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = files_.write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) throw RunError::from_errno("cannot write " + label_, errno);
-      if (n == 0) throw RunError::from_errno("cannot write " + label_, ENOSPC);
-      done += static_cast<std::size_t>(n);
-    }
+    files_.write(file_, bytes.data(), bytes.size());
     return;
   }
   if (buffer_size_ - used_ < bytes.size()) flush();
@@ -64,32 +37,22 @@ void OutputFile::write_through(std::string_view bytes) {
 }
 
 void OutputFile::flush() {
-  std::size_t done = 0;
-  while (done < used_) {
-    ssize_t n = files_.write(fd_, buffer_.get() + done, used_ - done);
-    if (n <= 0) {
-      int error = n < 0 ? errno : ENOSPC;
-      // Drop what could not be written, so the destructor does not try again.
-      used_ = 0;
-      throw RunError::from_errno("cannot write " + label_, error);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  // Dropped before it is written, so that after a failure the destructor
+  // does not try again.
+  const std::size_t used = used_;
+  if (used == 0) return;
   used_ = 0;
+  files_.write(file_, buffer_.get(), used);
 }
 
 void OutputFile::sync() {
   flush();
-  if (files_.fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
-    throw RunError::from_errno("cannot write " + label_, errno);
-  }
+  files_.sync(file_);
 }
 
 void OutputFile::close() {
   flush();
-  int fd = fd_;
-  fd_ = -1;
-  if (files_.close(fd) != 0) throw RunError::from_errno("cannot write " + label_, errno);
+  files_.close(file_);
 }
 
 }  // namespace hgbell

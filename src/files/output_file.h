@@ -10,23 +10,20 @@
 
 namespace hgbell {
 
-/// A file opened for writing through large blocks. Every failure (open,
-/// write, close) throws RunError naming the file.
+/// A new file written through large blocks. Every failure (create, write,
+/// close) throws RunError naming the file.
 class OutputFile {
  public:
-  enum class Mode { kCreate, kAppend, kCreateNew };
-
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
 
-  /// Opens `path` anew (an existing file is emptied), for appending (a
-  /// missing file is created) or as a new file: kCreateNew refuses a name
-  /// that exists already, a symbolic link included, so nothing is ever
-  /// written through a link planted there. `label` names the file in error
-  /// messages; `buffer_size` is how much is gathered for each write.
-  OutputFile(FileSystem& files, const std::string& path, Mode mode, std::string label = {},
+  /// Creates `path`, which must not exist yet, a symbolic link included
+  /// (FileSystem::create_new). `label` names the file in error messages
+  /// (the path when empty); `buffer_size` is how much is gathered for each
+  /// write.
+  OutputFile(FileSystem& files, const std::string& path, std::string label = {},
              std::size_t buffer_size = kDefaultBufferSize);
-  /// Takes over an already open descriptor.
-  OutputFile(FileSystem& files, int fd, std::string label);
+  /// Takes over a file already created.
+  OutputFile(FileSystem& files, File file);
   /// Closes the file if close() was not called; errors are not reported here,
   /// since this only runs when an error is already on its way.
   ~OutputFile();
@@ -67,8 +64,7 @@ class OutputFile {
   void write_through(std::string_view bytes);
 
   FileSystem& files_;
-  std::string label_;
-  int fd_ = -1;
+  File file_;
   std::size_t buffer_size_ = kDefaultBufferSize;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

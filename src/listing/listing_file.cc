@@ -33,7 +33,7 @@ bool is_sysop(std::string_view name_field, const Configuration& config) {
 
 void write_listing_file(FileSystem& files, const CallerTable& table, const Configuration& config) {
   const bool filtered = config.sysops == SysopChoice::kLeaveOut;
-  OutputFile out(files, work_files::kListing, OutputFile::Mode::kCreateNew);
+  OutputFile out(files, work_files::kListing);
   LineWriter lines(out);
   for (const CallerRow& row : table.rows) {
     if (!greater_than_two_blanks(row.name)) continue;

@@ -128,7 +128,7 @@ OrderedListing order_listing(FileSystem& files) {
   std::vector<Entry> store = load_listing(files);
   order_by_key(store);
 
-  OutputFile out(files, work_files::kSorted, OutputFile::Mode::kCreateNew);
+  OutputFile out(files, work_files::kSorted);
   LineWriter lines(out);
   for (const Entry& entry : store) {
     lines.piece(entry.line);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "files/bus_error_guard.h"
 #include "base/run_error.h"
+#include "files/bus_error_guard.h"
 #include "scan/record_screen.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"

@@ -43,21 +43,13 @@ struct RecordSpan {
 
 /// The host's user file, read-only and without a lock while the host may be
 /// writing it. The record count is taken once, when it is opened; records
-/// are handed out in large spans, in order, each once. The file is mapped a
-/// window at a time, so that memory stays the same whatever its size; where
-/// it cannot be mapped, it is read in blocks instead, with the same result.
+/// are handed out in large spans, in order, each once. The file is read in
+/// blocks, so that memory stays the same whatever its size.
 class UserFile {
  public:
-  /// 2 MiB: a window that starts on a 2 MiB boundary of the file can be
-  /// mapped by the processor as one large page, one fault for its 8192
-  /// records instead of one per 64 KiB.
-  static constexpr std::size_t kWindowBytes = std::size_t{2} << 20;
-
   /// Opens `path`. Throws RunError for an empty path, a file that does not
-  /// exist, or anything that is not a regular file. `window_bytes` (a
-  /// multiple of the page size) is how much of it is mapped at a time.
-  UserFile(FileSystem& files, const std::string& path, std::size_t window_bytes = kWindowBytes);
-  ~UserFile();
+  /// exist, or anything that is not a regular file.
+  UserFile(FileSystem& files, const std::string& path);
   UserFile(const UserFile&) = delete;
   UserFile& operator=(const UserFile&) = delete;
 
@@ -70,13 +62,9 @@ class UserFile {
   /// next call.
   RecordSpan next_span();
 
-  /// A hint for the windows after the current one: `dense` when the reader
-  /// takes so many of the records that it reads the most of every record
-  /// anyway. The kernel's copy into memory hands such records over faster
-  /// than a mapping does, whose pages the reader then waits on line by
-  /// line; so dense windows are read, the others mapped. Either way the
-  /// same records come out.
-  void prefer_reading(bool dense) { dense_ = dense; }
+  /// A hint that the reader takes so many of the records that it reads
+  /// the most of every record. Every span is read, so it changes nothing.
+  void prefer_reading(bool) {}
 
   /// How many of the last span's first `records` the file holds whole now.
   /// When that is fewer, the file ends after them, as it does where a read
@@ -99,22 +87,12 @@ class UserFile {
   // still there when its records are looked at, where 1 MiB blocks are not.
   static constexpr std::size_t kBlockRecords = 512;
 
-  void open();
-  bool map_window();
-  void unmap_window();
   bool fill();
 
   FileSystem& files_;
   std::string path_;
-  int fd_ = -1;
+  File file_;
   std::int64_t count_ = 0;
-  std::size_t window_records_ = 0;
-  std::size_t page_size_ = 0;
-  bool reading_ = false;      // mapping failed: read from here on
-  bool dense_ = false;        // prefer_reading()
-  bool window_read_ = false;  // the current window is read, not mapped
-  const unsigned char* window_ = nullptr;
-  std::size_t window_length_ = 0;
   struct PageAligned {
     void operator()(unsigned char* block) const { ::operator delete[](block, std::align_val_t{4096}); }
   };

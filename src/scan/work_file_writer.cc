@@ -100,11 +100,11 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 }  // namespace
 
 WorkFileWriter::WorkFileWriter(FileSystem& files)
-    : name_file_(files, work_files::kName, OutputFile::Mode::kCreateNew, {}, kBlock),
-      location_file_(files, work_files::kLocation, OutputFile::Mode::kCreateNew, {}, kBlock),
-      first_call_file_(files, work_files::kFirstCall, OutputFile::Mode::kCreateNew, {}, kBlock / 8 * 3),  // 12 bytes
-      calls_today_file_(files, work_files::kCallsToday, OutputFile::Mode::kCreateNew, {}, kBlock / 8),    // 3 to 8
-      last_call_file_(files, work_files::kLastCall, OutputFile::Mode::kCreateNew, {}, kBlock / 4) {}      // 9
+    : name_file_(files, work_files::kName, {}, kBlock),
+      location_file_(files, work_files::kLocation, {}, kBlock),
+      first_call_file_(files, work_files::kFirstCall, {}, kBlock / 8 * 3),  // 12 bytes
+      calls_today_file_(files, work_files::kCallsToday, {}, kBlock / 8),    // 3 to 8
+      last_call_file_(files, work_files::kLastCall, {}, kBlock / 4) {}      // 9
 
 void WorkFileWriter::add(const TodayCaller& caller) {
   // Each line is built in place in its file's buffer: the bytes that

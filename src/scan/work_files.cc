@@ -11,14 +11,13 @@ void remove_stale(FileSystem& files) {
   for (const char* name : kAll) {
     // A file that is there but cannot be removed would put an earlier run's
     // callers into this run's bulletin, so that is an error.
-    if (files.unlink(name) != 0 && errno != ENOENT)
-      throw RunError::from_errno(std::string("cannot delete ") + name, errno);
+    files.remove(name);
   }
 }
 
 void delete_all(FileSystem& files) {
   for (const char* name : kAll) {
-    if (files.unlink(name) != 0) throw RunError::from_errno(std::string("cannot delete ") + name, errno);
+    if (!files.remove(name)) throw RunError::from_errno(std::string("cannot delete ") + name, ENOENT);
   }
 }
 

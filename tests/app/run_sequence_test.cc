@@ -206,7 +206,7 @@ const BulletinFault kBulletinFaults[] = {
     {"AnsiRenameFails", [](FaultyFileSystem& f) { f.fail_renames_to("RECENT.ANS", EIO); }, "ansi/RECENT.ANS", false},
     {"AnsiRenameFailsWithoutHardLinks",
      [](FaultyFileSystem& f) {
-       f.fail_links(EPERM);
+       f.fail_links();
        f.fail_renames_to("RECENT.ANS", EIO);
      },
      "ansi/RECENT.ANS", true},
@@ -271,19 +271,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunFaults, AReadErrorOfTheUserFileEndsTheRun) {
-  // Mapped, the unreadable pages fault; read, the reads fail.
-  for (bool mapped : {true, false}) {
-    SCOPED_TRACE(mapped ? "mapped" : "read");
-    FaultyFileSystem files;
-    files.fail_reads("USERS.DAT", EIO);
-    if (!mapped) files.fail_maps();
-    EXPECT_EQ(run(files), kExitError);
-    expect_error_screen("USERS.DAT");
-    expect_error_screen(std::strerror(EIO));
-    EXPECT_EQ(dir_.read_file("mono/RECENT.BBS"), kEarlierMono);
-    EXPECT_EQ(dir_.read_file("ansi/RECENT.ANS"), kEarlierAnsi);
-    expect_untouched_and_clean();
-  }
+  FaultyFileSystem files;
+  files.fail_reads("USERS.DAT", EIO);
+  EXPECT_EQ(run(files), kExitError);
+  expect_error_screen("USERS.DAT");
+  expect_error_screen(std::strerror(EIO));
+  EXPECT_EQ(dir_.read_file("mono/RECENT.BBS"), kEarlierMono);
+  EXPECT_EQ(dir_.read_file("ansi/RECENT.ANS"), kEarlierAnsi);
+  expect_untouched_and_clean();
 }
 
 TEST_F(RunFaults, AReadErrorOfTheConfigurationEndsTheRunBeforeTheScan) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/bulletin_writing.h"
 #include "bulletin/mono_bulletin.h"
-#include "base/run_error.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"

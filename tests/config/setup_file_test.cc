@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "config/setup_interview.h"
-#include "base/run_error.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "config/setup_interview.h"
 #include "base/run_error.h"
+#include "config/setup_interview.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "console/plain_console.h"
 #include "base/number_form.h"
 #include "base/run_error.h"
+#include "console/plain_console.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

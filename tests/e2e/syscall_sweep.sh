@@ -44,6 +44,14 @@ board() {
 board
 faketime "$when" strace -f -qq -o "$work/run.trace" "$hgbell" >/dev/null 2>&1 </dev/null || fail "the traced run failed"
 cmp -s BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "the traced run wrote another MONO bulletin"
+# Each bulletin's rename is made durable: its folder opened and synced
+# right after it.
+synced=$(awk '
+  / rename\(.*"BULLETIN\.(BBS|ANS)"\) = 0/ { renamed = 1; next }
+  renamed && /openat\(AT_FDCWD, "\.", .*O_DIRECTORY\) = [0-9]+/ { fd = $NF; next }
+  renamed && fd != "" && $0 ~ "fsync\\(" fd "\\) += 0" { count++; renamed = 0; fd = "" }
+  END { print count + 0 }' "$work/run.trace")
+[ "$synced" -eq 2 ] || fail "the traced run synced the folder after $synced of the 2 renames"
 mapfile -t run_calls < <(calls_after_startup "$work/run.trace")
 [ "${#run_calls[@]}" -gt 50 ] || fail "only ${#run_calls[@]} calls after start-up in the trace"
 

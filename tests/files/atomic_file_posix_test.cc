@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "files/atomic_file.h"
 #include "base/run_error.h"
+#include "files/atomic_file.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

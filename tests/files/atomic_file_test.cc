@@ -37,6 +37,41 @@ TEST(AtomicFile, ReplacesTheTargetWhole) {
   EXPECT_TRUE(other_files(dir, {"b.bbs"}).empty());
 }
 
+/// Records what reaches the disk for good, in order: each file's data
+/// flushed, each replacement, each folder synced.
+class DurabilityWatch : public FileSystem {
+ public:
+  void sync(File& file) override {
+    FileSystem::sync(file);
+    steps.push_back("sync " + file.label());
+  }
+  void replace(const std::string& from, const std::string& to, const std::string& label) override {
+    FileSystem::replace(from, to, label);
+    steps.push_back("replace " + to);
+  }
+  void sync_folder(const std::string& path) override {
+    FileSystem::sync_folder(path);
+    steps.push_back("sync folder " + path);
+  }
+  std::vector<std::string> steps;
+};
+
+// Without the folder synced after the rename, a power cut can bring back
+// the old bulletin, or none, after the run said the new one was in place.
+TEST(AtomicFile, TheDataIsFlushedBeforeTheRenameAndTheFolderSyncedAfterIt) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("board");
+  for (const char* path : {"b.bbs", "board/b.bbs"}) {
+    SCOPED_TRACE(path);
+    DurabilityWatch files;
+    write_through(files, path, "new\r\n");
+    const std::string folder = directory_of(path);
+    EXPECT_EQ(files.steps, (std::vector<std::string>{std::string("sync ") + path, std::string("replace ") + path,
+                                                     "sync folder " + folder}));
+    EXPECT_EQ(dir.read_file(path), "new\r\n");
+  }
+}
+
 TEST(AtomicFile, FailuresLeaveTheOldFileAndNoTemporary) {
   struct Case {
     const char* name;

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "files/atomic_file.h"
 #include "base/run_error.h"
+#include "files/atomic_file.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -90,7 +90,7 @@ TEST(AtomicFileWin32, PathsPastMaxPathAreReplacedToo) {
   write_through(system_file_system(), forward, "second\r\n");
   EXPECT_EQ(names_in(full), 1u);
   FileInfo info;
-  ASSERT_EQ(system_file_system().stat(relative, &info), 0);
+  ASSERT_TRUE(system_file_system().look(relative, &info));
   EXPECT_EQ(info.kind, FileInfo::Kind::kRegular);
   EXPECT_EQ(info.size, 8);
 }

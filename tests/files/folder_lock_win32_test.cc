@@ -3,9 +3,10 @@
 #include <chrono>
 #include <optional>
 
-#include "files/folder_lock.h"
-#include "files/output_file.h"
 #include "base/run_error.h"
+#include "files/folder_lock.h"
+#include "files/item_reader.h"
+#include "files/output_file.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -18,7 +19,7 @@ TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
   std::optional<FolderLock> lock;
   lock.emplace(system_file_system(), std::chrono::milliseconds(0), [] {});
   EXPECT_TRUE(dir.exists(FolderLock::kLockFileName));
-  EXPECT_THROW(OutputFile(system_file_system(), FolderLock::kLockFileName, OutputFile::Mode::kAppend), RunError)
+  EXPECT_THROW(ItemReader(system_file_system(), FolderLock::kLockFileName), RunError)
       << "anyone else may open the lock file";
   lock.reset();
   EXPECT_FALSE(dir.exists(FolderLock::kLockFileName)) << "the lock file outlived the lock";
@@ -29,9 +30,8 @@ TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
 TEST(FolderLockWin32, ANewWorkFileRefusesATakenName) {
   testing::TempDir dir;
   dir.write_file("hgbwname.dat", "kept");
-  EXPECT_THROW(OutputFile(system_file_system(), "hgbwname.dat", OutputFile::Mode::kCreateNew), RunError);
-  EXPECT_THROW(OutputFile(system_file_system(), "HGBWNAME.DAT", OutputFile::Mode::kCreateNew), RunError)
-      << "another letter case names the same file";
+  EXPECT_THROW(OutputFile(system_file_system(), "hgbwname.dat"), RunError);
+  EXPECT_THROW(OutputFile(system_file_system(), "HGBWNAME.DAT"), RunError) << "another letter case names the same file";
   EXPECT_EQ(dir.read_file("hgbwname.dat"), "kept");
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "files/fixed_width.h"
 #include "files/item_reader.h"
-#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "files/fixed_width.h"
 #include "base/run_error.h"
+#include "files/fixed_width.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -126,7 +126,9 @@ TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
 /// Hands out one byte per read, so a mark arrives in three reads.
 class OneByteReads : public FileSystem {
  public:
-  ssize_t read(int fd, void* buffer, size_t size) override { return FileSystem::read(fd, buffer, size > 0 ? 1 : 0); }
+  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
+    return FileSystem::read_at(file, buffer, size > 0 ? 1 : 0, offset);
+  }
 };
 
 TEST(ItemReader, AByteOrderMarkAtTheStartIsPassedOver) {

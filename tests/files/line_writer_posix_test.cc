@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/number_form.h"
+#include "base/run_error.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
-#include "base/number_form.h"
 #include "files/output_file.h"
-#include "base/run_error.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -19,7 +19,7 @@ TEST(OutputFilePosix, ANewFileRefusesANameThatIsTakenAndWritesNothingThroughALin
   dir.write_file("taken.dat", "kept");
   for (const char* name : {"link.dat", "dangling.dat", "taken.dat"}) {
     try {
-      OutputFile out(system_file_system(), name, OutputFile::Mode::kCreateNew);
+      OutputFile out(system_file_system(), name);
       ADD_FAILURE() << name;
     } catch (const RunError& error) {
       EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);
@@ -29,7 +29,7 @@ TEST(OutputFilePosix, ANewFileRefusesANameThatIsTakenAndWritesNothingThroughALin
   EXPECT_EQ(dir.read_file("taken.dat"), "kept");
   EXPECT_FALSE(dir.exists("nowhere"));
   {
-    OutputFile out(system_file_system(), "new.dat", OutputFile::Mode::kCreateNew);
+    OutputFile out(system_file_system(), "new.dat");
     out.write("fresh");
     out.close();
   }

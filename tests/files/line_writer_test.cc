@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "files/item_reader.h"
 #include "base/number_form.h"
-#include "files/output_file.h"
 #include "base/run_error.h"
+#include "files/item_reader.h"
+#include "files/output_file.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -15,7 +15,7 @@ namespace {
 TEST(LineWriter, WritesTheThreeKindsOfLineByteForByte) {
   testing::TempDir dir;
   {
-    OutputFile out(system_file_system(), "f.dat", OutputFile::Mode::kCreate);
+    OutputFile out(system_file_system(), "f.dat");
     LineWriter lines(out);
     lines.quoted_line("abc");
     lines.quoted_line("");
@@ -42,7 +42,7 @@ TEST(LineWriter, WritesTheThreeKindsOfLineByteForByte) {
 TEST(LineWriter, QuotedLinesReadBackWithTheirBlanks) {
   testing::TempDir dir;
   {
-    OutputFile out(system_file_system(), "f.dat", OutputFile::Mode::kCreate);
+    OutputFile out(system_file_system(), "f.dat");
     LineWriter lines(out);
     lines.quoted_line("  lead and trail  ");
     lines.quoted_line("Smith, John");
@@ -54,27 +54,10 @@ TEST(LineWriter, QuotedLinesReadBackWithTheirBlanks) {
   EXPECT_TRUE(reader.at_end());
 }
 
-TEST(OutputFile, AppendKeepsWhatIsThereAndCreateReplacesIt) {
-  testing::TempDir dir;
-  dir.write_file("f.dat", "old contents, long\r\n");
-  {
-    OutputFile out(system_file_system(), "f.dat", OutputFile::Mode::kAppend);
-    out.write("more\r\n");
-    out.close();
-  }
-  EXPECT_EQ(dir.read_file("f.dat"), "old contents, long\r\nmore\r\n");
-  {
-    OutputFile out(system_file_system(), "f.dat", OutputFile::Mode::kCreate);
-    out.write("new\r\n");
-    out.close();
-  }
-  EXPECT_EQ(dir.read_file("f.dat"), "new\r\n");
-}
-
 TEST(OutputFile, UnwindingKeepsWhatWasWritten) {
   testing::TempDir dir;
   try {
-    OutputFile out(system_file_system(), "f.dat", OutputFile::Mode::kCreate);
+    OutputFile out(system_file_system(), "f.dat");
     out.write("line\r\n");
     throw RunError("step", "failed");
   } catch (const RunError&) {

@@ -51,27 +51,23 @@ class PacedScreen : public ScreenModel {
 /// blocks through one open each.
 class CountingFileSystem : public FaultyFileSystem {
  public:
-  int open(const std::string& path, int flags, mode_t mode) override {
-    int fd = FaultyFileSystem::open(path, flags, mode);
+  File open_to_read(const std::string& path, const std::string& label, Links links) override {
     ++opens[path];
-    if (fd >= 0) path_of[fd] = path;
-    return fd;
+    return FaultyFileSystem::open_to_read(path, label, links);
   }
-  ssize_t write(int fd, const void* buffer, size_t size) override {
-    ++writes[path_of[fd]];
-    return FaultyFileSystem::write(fd, buffer, size);
+  File create_new(const std::string& path, const std::string& label, Taken taken) override {
+    ++opens[path];
+    return FaultyFileSystem::create_new(path, label, taken);
   }
-  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
-    ++reads[path_of[fd]];
-    return FaultyFileSystem::pread(fd, buffer, size, offset);
+  void write(File& file, const void* bytes, std::size_t size) override {
+    ++writes[file.label()];
+    FaultyFileSystem::write(file, bytes, size);
   }
-  const unsigned char* map(int fd, std::size_t length, std::int64_t offset) override {
-    const unsigned char* address = FaultyFileSystem::map(fd, length, offset);
-    if (address != nullptr) ++maps[path_of[fd]];
-    return address;
+  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
+    ++reads[file.label()];
+    return FaultyFileSystem::read_at(file, buffer, size, offset);
   }
-  std::map<std::string, int> opens, writes, reads, maps;
-  std::map<int, std::string> path_of;
+  std::map<std::string, int> opens, writes, reads;
 };
 
 /// A record of a caller whose last call was on 03/05/24 (the fixture's today).
@@ -625,40 +621,6 @@ void expect_same(const ScanOutcome& got, const ScanOutcome& expected) {
   }
 }
 
-TEST_F(CallersScan, MappedAndReadScansWriteTheSameLines) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
-#endif
-
-  // Four 2 MiB windows (8192 records each, the last short) and a trailing
-  // piece; the second window is dense with callers. Mapped, the first two
-  // windows are mapped, the third is read (the one before it was dense) in
-  // 16 blocks, the fourth mapped again. Read, all of it in 52 blocks.
-  const std::string users = generated_users(8192, 0.05) + generated_users(8192, 0.5) + generated_users(8192, 0.05) +
-                            generated_users(2000, 0.05) + std::string(100, 'x');
-  write_here("USERS.DAT", users);
-  for (const char* choice : {"R", "A", ""}) {
-    SCOPED_TRACE(std::string("choice \"") + choice + "\"");
-    config.search_text = choice;
-    config.parse_choices();
-    CountingFileSystem mapping;
-    RunContext mapping_context{screen, mapping, clock};
-    const ScanOutcome mapped = scan_outcome(mapping_context, config, run_screen);
-    EXPECT_EQ(mapping.maps["USERS.DAT"], 3);
-    EXPECT_EQ(mapping.reads["USERS.DAT"], 16);
-    EXPECT_GT(mapped.result.different_callers, 4000);
-
-    CountingFileSystem reading;
-    reading.fail_maps();
-    RunContext reading_context{screen, reading, clock};
-    const ScanOutcome read = scan_outcome(reading_context, config, run_screen);
-    EXPECT_EQ(reading.maps["USERS.DAT"], 0);
-    EXPECT_EQ(reading.reads["USERS.DAT"], 52);
-    expect_same(mapped, read);
-  }
-}
-
-/// The system clock of the fixture's day, which runs `action` at its
 /// `at`-th reading: the host rewrites the user file at a moment of the scan.
 class CuttingClock : public TestClock {
  public:
@@ -674,17 +636,11 @@ class CuttingClock : public TestClock {
 };
 
 TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the Windows build maps nothing: it reads the user file";
-#endif
-
-  // Few callers, so the file is mapped throughout; but every record near
-  // the cut calls today, so a record read past the file's new end, or a
-  // piece of one, would show as a caller too many. The cut comes at the
-  // clock reading before record 10241: in the middle of the second 2 MiB
-  // window when mapped; read, the block from there is already in memory.
+  // Every record near the cut calls today, so a record read past the file's
+  // new end, or a piece of one, would show as a caller too many. The cut
+  // comes at the clock reading before record 10241, when the block from
+  // there is already in memory.
   constexpr std::uint64_t kRecords = 20000;
-  constexpr std::int64_t kSeenMapped = 10240;
   constexpr std::int64_t kSeenRead = 10752;
   struct Case {
     const char* what;
@@ -705,29 +661,24 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAsAShortReadDoes) {
     for (std::int64_t n = std::max<std::int64_t>(left - 8, 0); n < std::min<std::int64_t>(left + 8, kRecords); ++n) {
       users.replace(static_cast<std::size_t>(n) * 256 + 109, 15, std::string("03/05/24 12:00\0", 15));
     }
-    for (bool mapped : {true, false}) {
-      SCOPED_TRACE(mapped ? "mapped" : "read");
-      // What a scan finds in a file that holds just the records it got to read.
-      const std::int64_t expected_records = std::max(left, mapped ? kSeenMapped : kSeenRead);
-      ScanOutcome expected;
-      {
-        TempDir oracle_dir;
-        write_here("USERS.DAT", users.substr(0, static_cast<std::size_t>(expected_records) * 256));
-        expected = scan_outcome(context, config, run_screen);
-      }
-      TempDir case_dir;
-      write_here("USERS.DAT", users);
-      CountingFileSystem cut_files;
-      if (!mapped) cut_files.fail_maps();
-      CuttingClock cutting;
-      cutting.set(clock.now());
-      cutting.at = 2 * (10240 / 256) + 3;
-      cutting.action = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
-      RunContext cut_context{screen, cut_files, cutting};
-      const ScanOutcome got = scan_outcome(cut_context, config, run_screen);
-      EXPECT_EQ(cut_files.reads["USERS.DAT"] == 0, mapped);
-      expect_same(got, expected);
+    // What a scan finds in a file that holds just the records it got to read.
+    const std::int64_t expected_records = std::max(left, kSeenRead);
+    ScanOutcome expected;
+    {
+      TempDir oracle_dir;
+      write_here("USERS.DAT", users.substr(0, static_cast<std::size_t>(expected_records) * 256));
+      expected = scan_outcome(context, config, run_screen);
     }
+    TempDir case_dir;
+    write_here("USERS.DAT", users);
+    CountingFileSystem cut_files;
+    CuttingClock cutting;
+    cutting.set(clock.now());
+    cutting.at = 2 * (10240 / 256) + 3;
+    cutting.action = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
+    RunContext cut_context{screen, cut_files, cutting};
+    const ScanOutcome got = scan_outcome(cut_context, config, run_screen);
+    expect_same(got, expected);
   }
 }
 

@@ -1,10 +1,6 @@
 #pragma once
 
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -16,7 +12,8 @@ namespace hgbell::testing {
 
 /// The real file system, except for the failures a test asks for: writes to
 /// files whose path contains a given text fail (ENOSPC by default) once a
-/// byte budget is spent; opens or renames of such paths fail outright.
+/// byte budget is spent; opens or renames of such paths fail outright. Each
+/// fails with the RunError the real one would give.
 class FaultyFileSystem : public FileSystem {
  public:
   /// Writes to paths containing `path_part` fail after `budget` bytes.
@@ -36,22 +33,18 @@ class FaultyFileSystem : public FileSystem {
     rename_error_ = error;
   }
   /// Hard links fail, as on a file system that has none.
-  void fail_links(int error = EPERM) { link_error_ = error; }
+  void fail_links() { links_fail_ = true; }
   /// fsync of files whose path contains `path_part` fails, as a disk that
   /// runs full only when the data is flushed.
   void fail_syncs(std::string path_part, int error = ENOSPC) {
     sync_part_ = std::move(path_part);
     sync_error_ = error;
   }
-  /// Reads and preads of files whose path contains `path_part` fail (EIO by
-  /// default), and their mapped pages fault.
+  /// Reads of files whose path contains `path_part` fail (EIO by default).
   void fail_reads(std::string path_part, int error = EIO) {
     read_part_ = std::move(path_part);
     read_error_ = error;
   }
-  /// Mapping fails (ENODEV by default, as on a file system that cannot map),
-  /// so files are read instead.
-  void fail_maps(int error = ENODEV) { map_error_ = error; }
   /// Runs `action` once, just before the first open of a path containing
   /// `path_part`: something outside the program changes the disk mid-run.
   void before_open(std::string path_part, std::function<void()> action) {
@@ -59,92 +52,63 @@ class FaultyFileSystem : public FileSystem {
     trigger_ = std::move(action);
   }
 
-  int open(const std::string& path, int flags, mode_t mode) override {
+  File open_to_read(const std::string& path, const std::string& label, Links links) override {
+    opening(path, label, "open");
+    return opened(FileSystem::open_to_read(path, label, links), path);
+  }
+  File create_new(const std::string& path, const std::string& label, Taken taken) override {
+    opening(path, label, "create");
+    return opened(FileSystem::create_new(path, label, taken), path);
+  }
+  void write(File& file, const void* bytes, std::size_t size) override {
+    if (matches(file, write_part_)) {
+      const std::size_t taken = std::min(size, write_budget_);
+      write_budget_ -= taken;
+      FileSystem::write(file, bytes, taken);
+      if (taken < size) fail("write", file.label(), write_error_);
+      return;
+    }
+    FileSystem::write(file, bytes, size);
+  }
+  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
+    if (matches(file, read_part_)) fail("read", file.label(), read_error_);
+    return FileSystem::read_at(file, buffer, size, offset);
+  }
+  void sync(File& file) override {
+    if (matches(file, sync_part_)) fail("write", file.label(), sync_error_);
+    FileSystem::sync(file);
+  }
+  void close(File& file) override {
+    paths_.erase(file.id());
+    FileSystem::close(file);
+  }
+  NewName add_name(const std::string& existing, const std::string& name) override {
+    if (links_fail_) return NewName::kCannot;
+    return FileSystem::add_name(existing, name);
+  }
+  void replace(const std::string& from, const std::string& to, const std::string& label) override {
+    if (rename_error_ != 0 && (rename_part_.empty() || to.find(rename_part_) != std::string::npos)) {
+      fail("replace", label, rename_error_);
+    }
+    FileSystem::replace(from, to, label);
+  }
+
+ private:
+  void opening(const std::string& path, const std::string& label, const char* doing) {
     if (trigger_ && path.find(trigger_part_) != std::string::npos) {
       auto action = std::move(trigger_);
       trigger_ = nullptr;
       action();
     }
-    if (!open_part_.empty() && path.find(open_part_) != std::string::npos) {
-      errno = open_error_;
-      return -1;
-    }
-    int fd = FileSystem::open(path, flags, mode);
-    if (fd >= 0) paths_[fd] = path;
-    return fd;
+    if (!open_part_.empty() && path.find(open_part_) != std::string::npos) fail(doing, label, open_error_);
   }
-  ssize_t write(int fd, const void* buffer, size_t size) override {
-    auto it = paths_.find(fd);
-    if (!write_part_.empty() && it != paths_.end() && it->second.find(write_part_) != std::string::npos) {
-      if (write_budget_ == 0) {
-        errno = write_error_;
-        return -1;
-      }
-      if (size > write_budget_) size = write_budget_;
-      write_budget_ -= size;
-    }
-    return FileSystem::write(fd, buffer, size);
+  File opened(File file, const std::string& path) {
+    if (file.is_open()) paths_[file.id()] = path;
+    return file;
   }
-  ssize_t read(int fd, void* buffer, size_t size) override {
-    if (reads_fail(fd)) return -1;
-    return FileSystem::read(fd, buffer, size);
-  }
-  ssize_t pread(int fd, void* buffer, size_t size, std::int64_t offset) override {
-    if (reads_fail(fd)) return -1;
-    return FileSystem::pread(fd, buffer, size, offset);
-  }
-  const unsigned char* map(int fd, std::size_t length, std::int64_t offset) override {
-    if (map_error_ != 0) {
-      errno = map_error_;
-      return nullptr;
-    }
-#ifndef _WIN32  // (Windows maps nothing: the read that follows fails instead)
-    if (reads_fail(fd)) {
-      // A mapping whose every page faults while the file keeps its size:
-      // what a disk that cannot deliver the pages gives. An empty file
-      // mapped at that length is just that.
-      const int empty = ::memfd_create("unreadable", MFD_CLOEXEC);
-      if (empty < 0) return nullptr;
-      void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, empty, 0);
-      ::close(empty);
-      return address == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(address);
-    }
-#endif
-    return FileSystem::map(fd, length, offset);
-  }
-  int fsync(int fd) override {
-    auto it = paths_.find(fd);
-    if (!sync_part_.empty() && it != paths_.end() && it->second.find(sync_part_) != std::string::npos) {
-      errno = sync_error_;
-      return -1;
-    }
-    return FileSystem::fsync(fd);
-  }
-  int close(int fd) override {
-    paths_.erase(fd);
-    return FileSystem::close(fd);
-  }
-  int link(const std::string& from, const std::string& to) override {
-    if (link_error_ != 0) {
-      errno = link_error_;
-      return -1;
-    }
-    return FileSystem::link(from, to);
-  }
-  int rename(const std::string& from, const std::string& to) override {
-    if (rename_error_ != 0 && (rename_part_.empty() || to.find(rename_part_) != std::string::npos)) {
-      errno = rename_error_;
-      return -1;
-    }
-    return FileSystem::rename(from, to);
-  }
-
- private:
-  bool reads_fail(int fd) {
-    auto it = paths_.find(fd);
-    if (read_part_.empty() || it == paths_.end() || it->second.find(read_part_) == std::string::npos) return false;
-    errno = read_error_;
-    return true;
+  bool matches(const File& file, const std::string& part) const {
+    auto it = paths_.find(file.id());
+    return !part.empty() && it != paths_.end() && it->second.find(part) != std::string::npos;
   }
 
   std::map<int, std::string> paths_;
@@ -154,13 +118,12 @@ class FaultyFileSystem : public FileSystem {
   std::string open_part_;
   int open_error_ = EACCES;
   int rename_error_ = 0;
-  int link_error_ = 0;
+  bool links_fail_ = false;
   std::string rename_part_;
   std::string sync_part_;
   int sync_error_ = ENOSPC;
   std::string read_part_;
   int read_error_ = EIO;
-  int map_error_ = 0;
   std::string trigger_part_;
   std::function<void()> trigger_;
 };
