@@ -10,6 +10,7 @@
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
+#include "files/ending_clean_up.h"
 #include "files/file_system.h"
 
 int main(int argc, char** argv) {
@@ -20,8 +21,9 @@ int main(int argc, char** argv) {
   // Decided once: a terminal gets the full screen, anything else plain lines.
   const bool screen = is_terminal(kStandardOutput);
   // Before anything is drawn or written: whatever signal ends the program
-  // from here on, the terminal is put back and the temporary files of
-  // unfinished replacements are removed.
+  // from here on, the temporary files of unfinished replacements are removed
+  // and the terminal is put back.
+  ending_clean_up::install(terminal_session::restore_on_ending);
   terminal_session::start(kStandardInput, kStandardOutput, screen);
   std::unique_ptr<Console> console;
   if (screen) {

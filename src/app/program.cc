@@ -1,7 +1,7 @@
 #include "app/program.h"
 
+#include "app/error_screen.h"
 #include "app/mode_choice.h"
-#include "app/run_screen.h"
 #include "app/run_sequence.h"
 #include "config/setup_interview.h"
 

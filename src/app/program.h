@@ -16,7 +16,8 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitBreak = 130;
 
 /// Clears the screen, chooses the mode from the command tail and runs it.
-/// The only place that catches RunError: it shows the error screen.
+/// Every RunError that ends a run or setup is caught here, and shown on the
+/// error screen.
 int run_program(std::string_view tail, RunContext& context);
 
 }  // namespace hgbell

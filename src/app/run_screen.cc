@@ -1,6 +1,5 @@
 #include "app/run_screen.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,9 +22,6 @@ constexpr int kDifferentCallersRow = 13;
 constexpr int kNewCallersRow = 14;
 constexpr int kMonoRow = 17;
 constexpr int kAnsiRow = 18;
-// The error screen has the whole screen to itself.
-constexpr int kErrorRow = 13;
-constexpr int kCauseRow = 15;
 
 constexpr int kSearchColumn = 23;
 constexpr int kCounterLabelColumn = 29;
@@ -84,25 +80,6 @@ void RunScreen::show_search_complete() {
 void RunScreen::announce_bulletins() {
   console_.write_line_at(kMonoRow, kBulletinColumn, kLightGrey, "Creating MONO screen.");
   console_.write_line_at(kAnsiRow, kBulletinColumn, kLightBlue, "Creating ANSI screen.");
-}
-
-std::string run_header(const std::tm& local) {
-  char when[64];
-  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return std::string("hgbell ") + kVersion + ", run of " + when;
-}
-
-void show_error_screen(Console& console, const RunError& error) {
-  console.clear_screen();
-  console.write_line_at(kErrorRow, 18, kLightRed, "ERROR:");
-  console.write_line_at(kErrorRow, 25, kWhite, "Please check HGBELL.CFG file for errors.");
-  const std::string cause = error.what();
-  const int centred =
-      cause.size() < Console::kColumns ? static_cast<int>((Console::kColumns - cause.size()) / 2 + 1) : 1;
-  console.write_screen_note(kCauseRow, centred, kLightGrey, cause);
-  console.report_cause(error);
-  console.pause(kErrorPause);
 }
 
 }  // namespace hgbell

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <ctime>
-#include <string>
 
 #include "base/run_error.h"
 #include "config/configuration.h"
@@ -38,17 +35,5 @@ class RunScreen : public CounterDisplay {
  private:
   Console& console_;
 };
-
-/// The first line of a run's log: the product and the local date and time.
-std::string run_header(const std::tm& local);
-
-/// How long the error screen waits for a key.
-inline constexpr std::chrono::milliseconds kErrorPause{4000};
-
-/// The one screen for every run-time error, in either mode: "ERROR:" and
-/// the advice to check HGBELL.CFG, then a pause of 4 seconds or until a key.
-/// The cause goes where the console reports causes, and on a screen also on
-/// a line of its own below, so it is there to read during the pause.
-void show_error_screen(Console& console, const RunError& error);
 
 }  // namespace hgbell

@@ -1,5 +1,6 @@
 #include "app/run_sequence.h"
 
+#include "app/log_header.h"
 #include "app/preflight.h"
 #include "app/run_screen.h"
 #include "bulletin/bulletin_files.h"
@@ -21,7 +22,7 @@ namespace hgbell {
 // failed run, so the listing is read back from hgbwout.dat rather than
 // passed on in memory.
 void run_mode(RunContext& context) {
-  context.console.write_log_header(run_header(context.clock.local(context.clock.now())));
+  context.console.write_log_header(log_header(context.clock.local(context.clock.now())));
   RunScreen screen(context.console);
   screen.show_banner();
   // Held to the end: a second run in this folder waits for this one.

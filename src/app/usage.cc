@@ -34,10 +34,6 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::string_view usage_text() {
-  return kUsage;
-}
-
 std::optional<int> answer_option(std::string_view tail, int out_fd, int error_fd) {
   switch (choose_mode(tail)) {
     case Mode::kHelp:

@@ -5,9 +5,6 @@
 
 namespace hgbell {
 
-/// The short usage that --help prints.
-std::string_view usage_text();
-
 /// Answers --help and --version on `out_fd`, and an unknown option on
 /// `error_fd`, without reading or writing any file; returns the exit status.
 /// Nothing (the program goes on) for a tail that asks for a run or setup.

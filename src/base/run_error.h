@@ -6,8 +6,10 @@
 namespace hgbell {
 
 /// The one error every step throws: what failed (the file or operation) and
-/// why (the system's reason). Only the program frame catches it, to show the
-/// error screen.
+/// why (the system's reason). app/program.cc catches it to show the error
+/// screen. Elsewhere it is caught only to undo a step's own part before it
+/// goes on (a temporary file removed, the earlier bulletin put back), to
+/// make it one of setup's warnings, or in a destructor, which must not throw.
 class RunError : public std::runtime_error {
  public:
   RunError(std::string what_failed, std::string reason);
@@ -23,8 +25,9 @@ class RunError : public std::runtime_error {
   std::string reason_;
 };
 
-/// Thrown when the user presses Ctrl-C at the keyboard: not an error, the
-/// program ends quietly with status 0.
+/// Thrown when the user presses Ctrl-C at the keyboard: not an error, so no
+/// error screen; the program ends with status 130, as a program that Ctrl-C
+/// interrupts does.
 struct BreakRequest {};
 
 }  // namespace hgbell

@@ -4,7 +4,7 @@
 
 #include "bulletin/bulletin_texts.h"
 #include "files/line_writer.h"
-#include "listing/row_test.h"
+#include "listing/listed_row.h"
 
 namespace hgbell {
 
@@ -79,7 +79,7 @@ void write_ansi_bulletin(OutputFile& out, const Configuration& config, const Ord
   // Each row goes to its own screen line, so a skipped row moves no other.
   for (std::size_t k = 1; k <= listing.size(); ++k) {
     const std::string& row = listing[k - 1];
-    if (!greater_than_two_blanks(row)) continue;
+    if (!is_listed_row(row)) continue;
     lines.piece(line_position(static_cast<int>(k) + 5));
     lines.piece(" ");
     lines.piece(k % 2 == 1 ? kCyan : kBrightWhite);

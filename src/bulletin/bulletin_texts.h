@@ -15,7 +15,7 @@ inline constexpr std::string_view kTitleWords = " - Who Called Recently on @SYST
 inline constexpr std::string_view kCountersPrefix = "          DIFFERENT CALLERS TODAY:";
 inline constexpr std::string_view kCountersSuffixWords = "        TOTAL CALLS TODAY: ";
 inline constexpr std::string_view kCallsTodayMacro = "@SYSTEMCALLSTODAY@";
-/// The product name and version, framed by one blank before and 23 after.
+/// The product name and version, with one blank before and 23 after.
 inline const std::string kProductLine = " " + std::string(hgbell::kProductLine) + std::string(23, ' ');
 inline constexpr std::string_view kPause = "@PAUSE@";
 

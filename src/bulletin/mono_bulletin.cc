@@ -2,7 +2,7 @@
 
 #include "bulletin/bulletin_texts.h"
 #include "files/line_writer.h"
-#include "listing/row_test.h"
+#include "listing/listed_row.h"
 
 namespace hgbell {
 
@@ -40,7 +40,7 @@ void write_mono_bulletin(OutputFile& out, const Configuration& config, const Ord
   }
   line(bulletin_texts::kBoxLine);
   for (const std::string& row : listing) {
-    if (!greater_than_two_blanks(row)) continue;
+    if (!is_listed_row(row)) continue;
     lines.piece(" ");
     line(row);
   }

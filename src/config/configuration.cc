@@ -69,8 +69,4 @@ void ConfigurationWriter::write(const Configuration& config) {
   file_.commit();
 }
 
-void write_configuration(FileSystem& files, const Configuration& config) {
-  ConfigurationWriter(files).write(config);
-}
-
 }  // namespace hgbell

@@ -70,9 +70,6 @@ class ConfigurationWriter {
   AtomicFile file_;
 };
 
-/// Replaces the configuration file with the ten texts as quoted lines.
-void write_configuration(FileSystem& files, const Configuration& config);
-
 /// The name under which the configuration file exists in the current
 /// directory, or the exact name when none does.
 std::string find_configuration_file(FileSystem& files);

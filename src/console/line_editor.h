@@ -46,7 +46,6 @@ class LineEditor {
   const std::string& text() const { return text_; }
   /// Place of the cursor in the text, 0 to text().size().
   std::size_t cursor() const { return cursor_; }
-  bool insert_mode() const { return insert_; }
 
   /// Where the terminal cursor is after the echo so far: rows below the
   /// input place, and the screen column (1-80).

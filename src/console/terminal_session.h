@@ -2,16 +2,18 @@
 
 namespace hgbell {
 
-/// The terminal's saved state and the handlers that put it back. Whatever
-/// way the program ends (normal end, error screen, Ctrl-C, SIGTERM, SIGHUP;
-/// on Windows Ctrl-C, Ctrl-Break or the console closed), the terminal gets
-/// its settings back (termios; the console's input mode), attributes reset,
-/// the cursor visible and placed below the last line written; temporary files
-/// of unfinished replacements are removed.
+/// The terminal's saved state, and putting it back. Whatever way the program
+/// ends (normal end, error screen, Ctrl-C, SIGTERM, SIGHUP; on Windows
+/// Ctrl-C, Ctrl-Break or the console closed), the terminal gets its settings
+/// back (termios; the console's input mode), attributes reset, the cursor
+/// visible and placed below the last line written. An ending signal does so
+/// through the ending clean-up (files/ending_clean_up.h).
 namespace terminal_session {
 
-/// Saves the settings of `input_fd` (when it is a terminal) and installs the
-/// handlers (signal handlers; a console control handler on Windows).
+/// Saves the settings of `input_fd` (when it is a terminal) and installs
+/// what keeps raw mode (a SIGCONT handler; on Windows a console control
+/// handler that, while a line is typed, hands Ctrl-C to the line editor as a
+/// key: it runs before the ending clean-up's, which is installed first).
 /// `output_fd` receives the restoring escape sequences when `screen_output`
 /// is true.
 void start(int input_fd, int output_fd, bool screen_output);
@@ -33,6 +35,10 @@ class RawMode {
 void set_prompt_row(int row);
 /// Puts the terminal back; safe to call more than once.
 void restore();
+/// restore() as an ending signal leaves the terminal: the command prompt on
+/// a line of its own, a plain line that was open ended first. The ending
+/// clean-up's last step; async-signal-safe.
+void restore_on_ending();
 /// Whether a plain line has gone out without its end yet: a signal that ends
 /// the program ends it first, so a log's last line is a whole line.
 void set_line_open(bool open);

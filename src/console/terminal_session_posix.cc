@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "console/stream_io.h"
 #include "console/terminal_session.h"
 #include "files/ending_signals.h"
-#include "files/pending_files.h"
 
 namespace hgbell::terminal_session {
 
@@ -43,31 +43,10 @@ void put_back() {
   raw_active.store(false);
 }
 
-void on_fatal_signal(int number) {
-  int saved_errno = errno;
-  pending_files::remove_all();
-  put_back();
-  if (screen) (void)write_all(output_fd, "\r\n", 2);
-  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
-  errno = saved_errno;
-  ::signal(number, SIG_DFL);
-  ::raise(number);
-}
-
 void on_continue(int) {
   int saved_errno = errno;
   if (raw_active.load() && have_saved) ::tcsetattr(input_fd, TCSADRAIN, &raw);
   errno = saved_errno;
-}
-
-void install(int number, void (*handler)(int)) {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = handler;
-  // One clean-up at a time: another ending signal waits for this one.
-  action.sa_mask = ending_signals();
-  action.sa_flags = SA_RESTART;
-  ::sigaction(number, &action, nullptr);
 }
 
 }  // namespace
@@ -99,15 +78,13 @@ void start(int in_fd, int out_fd, bool screen_output) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
   }
-  const sigset_t ending = ending_signals();
-  for (int number = 1; number < NSIG; ++number) {
-    if (sigismember(&ending, number) == 1) install(number, on_fatal_signal);
-  }
-  install(SIGCONT, on_continue);
-  // A console that is gone (a closed pipe) or a file past the size limit
-  // makes the write fail instead, and the run takes its ordinary way.
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = on_continue;
+  // Not while an ending signal's clean-up puts the terminal back.
+  action.sa_mask = ending_signals();
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGCONT, &action, nullptr);
 }
 
 void enter_raw() {
@@ -124,6 +101,12 @@ void leave_raw() {
 
 void restore() {
   put_back();
+}
+
+void restore_on_ending() {
+  put_back();
+  if (screen) (void)write_all(output_fd, "\r\n", 2);
+  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
 }
 
 void set_line_open(bool open) {

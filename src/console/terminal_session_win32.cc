@@ -5,8 +5,6 @@
 #include "console/stream_io.h"
 #include "console/terminal_io.h"
 #include "console/terminal_session.h"
-#include "files/ending_signals.h"
-#include "files/pending_files.h"
 #include "files/windows_support.h"
 
 namespace hgbell::terminal_session {
@@ -23,11 +21,6 @@ std::atomic<bool> raw_active{false};
 std::atomic<bool> restored{false};
 std::atomic<int> prompt_row{1};
 std::atomic<bool> line_open{false};  // a plain line has gone out without its line end
-
-// Exit statuses of a run ended at the console, as the POSIX build's
-// 128 + signal: Ctrl-C and Ctrl-Break as SIGINT, a closed console as SIGHUP.
-constexpr UINT kInterrupted = 130;
-constexpr UINT kHungUp = 129;
 
 void put_back() {
   if (restored.exchange(true)) return;
@@ -56,7 +49,8 @@ void type_break_key() {
   ::WriteConsoleInputW(input, &record, 1, &written);
 }
 
-// Runs on a thread of its own, which the system starts for the event.
+// Runs on a thread of its own, which the system starts for the event, and
+// before the ending clean-up's handler, which was installed first.
 BOOL WINAPI on_control(DWORD event) {
   const bool keyboard = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   if (keyboard && raw_active.load()) {
@@ -65,15 +59,7 @@ BOOL WINAPI on_control(DWORD event) {
     type_break_key();
     return TRUE;
   }
-  // A file being made and remembered, or the bulletins being put in place,
-  // are let finish first (HeldSignals).
-  begin_ending_clean_up();
-  pending_files::remove_all();
-  put_back();
-  if (screen) (void)terminal_io::draw(output_fd, "\r\n");
-  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
-  ::TerminateProcess(::GetCurrentProcess(), keyboard ? kInterrupted : kHungUp);
-  return TRUE;
+  return FALSE;  // the ending clean-up ends the program
 }
 
 }  // namespace
@@ -113,6 +99,12 @@ void leave_raw() {
 
 void restore() {
   put_back();
+}
+
+void restore_on_ending() {
+  put_back();
+  if (screen) (void)terminal_io::draw(output_fd, "\r\n");
+  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
 }
 
 void set_line_open(bool open) {

@@ -57,14 +57,14 @@ CallerTable load_caller_table(FileSystem& files, const std::string& today) {
     rows[row].location = fixed_width(unquoted(std::move(line)), kLocationWidth);
   });
   load_column(files, work_files::kFirstCall,
-              [&](int row, std::string line) { rows[row].new_today = unquoted(std::move(line)); });
+              [&](int row, std::string line) { rows[row].first_call = unquoted(std::move(line)); });
   load_column(files, work_files::kCallsToday,
               [&](int row, std::string line) { rows[row].calls_today = fixed_width(line, kCallsWidth); });
   load_column(files, work_files::kLastCall, [&](int row, std::string line) {
     rows[row].last_call = fixed_width(unquoted(std::move(line)), kLastCallWidth);
   });
 
-  for (CallerRow& row : rows) row.new_today = occurs_in(row.new_today, today) ? "Y" : "N";
+  for (CallerRow& row : rows) row.new_today = occurs_in(row.first_call, today);
   return table;
 }
 

@@ -17,12 +17,14 @@ inline constexpr std::size_t kLastCallWidth = 8;
 struct CallerRow {
   std::string name;         // 26 bytes, fixed
   std::string location;     // 31 bytes, fixed
-  std::string new_today;    // first-call date until the flag step, then "Y" or "N"
+  std::string first_call;   // the first-call date as the scan wrote it
   std::string calls_today;  // 2 bytes, fixed
   std::string last_call;    // 8 bytes, fixed
+  bool new_today = false;   // the first-call date occurs in today's date
 };
 
-/// 50 rows; fixed fields start as NUL bytes of their full width, flags empty.
+/// 50 rows; fixed fields start as NUL bytes of their full width, first-call
+/// dates empty, no row new today.
 class CallerTable {
  public:
   static constexpr int kRows = 50;

@@ -5,7 +5,7 @@
 #include "files/fixed_width.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
-#include "listing/row_test.h"
+#include "listing/listed_row.h"
 #include "scan/work_files.h"
 
 namespace hgbell {
@@ -36,13 +36,13 @@ void write_listing_file(FileSystem& files, const CallerTable& table, const Confi
   OutputFile out(files, work_files::kListing);
   LineWriter lines(out);
   for (const CallerRow& row : table.rows) {
-    if (!greater_than_two_blanks(row.name)) continue;
+    if (!is_listed_row(row.name)) continue;
     if (filtered && is_sysop(row.name, config)) continue;
     lines.piece(" ");
     lines.piece(row.name);
     lines.piece(" ");
     lines.piece(row.location);
-    lines.piece(row.new_today);
+    lines.piece(row.new_today ? "Y" : "N");
     lines.piece("    ");
     lines.piece(row.calls_today);
     lines.piece("  ");

@@ -70,9 +70,6 @@ class UserRecord {
   /// Calls made today: bytes 151 (low) and 152 (high) as a signed 16-bit value.
   std::int16_t calls_today() const;
 
-  std::int64_t number() const { return number_; }
-  const unsigned char* bytes() const { return bytes_; }
-
  private:
   /// Where the field's first NUL lies, or `width` when it has none.
   std::size_t nul_position(std::size_t offset, std::size_t width) const {

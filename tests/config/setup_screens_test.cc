@@ -205,8 +205,8 @@ TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
   EXPECT_EQ(dir.read_file("hgbell.cfg"), "\"old\"\r\n");
 }
 
-// Through the program frame: the word in any case starts setup; Ctrl-C ends
-// it with status 0 and input that ends early with the error screen and
+// Through run_program: the word in any case starts setup; Ctrl-C ends it
+// with status 130 and input that ends early with the error screen and
 // status 1, and neither touches the configuration there was.
 TEST(SetupScreens, BreakAndEarlyEndOfInputLeaveTheOldConfiguration) {
   const std::string old_file =

@@ -233,15 +233,6 @@ TEST(LineEditor, EscapeAloneIsRefusedWhenNothingFollows) {
   EXPECT_EQ(editor.idle().echo, "") << "no sequence pending: nothing to refuse";
 }
 
-TEST(LineEditor, InsertModeIsTheDefaultAndToggles) {
-  LineEditor editor;
-  EXPECT_TRUE(editor.insert_mode());
-  for (char byte : kInsert) editor.feed(static_cast<unsigned char>(byte));
-  EXPECT_FALSE(editor.insert_mode());
-  for (char byte : kInsert) editor.feed(static_cast<unsigned char>(byte));
-  EXPECT_TRUE(editor.insert_mode());
-}
-
 TEST(LineEditor, LowestRowCountsTheBreakAfterALongLine) {
   // 5 + 150 characters fill row 0 and end in column 75 of row 1; "*Break*"
   // runs into row 2, where the command prompt must not land.

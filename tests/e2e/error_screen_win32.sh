@@ -2,7 +2,7 @@
 # The error screen of the Windows build on a console (wine's, in a tmux pane
 # of 80 x 25), for a run without a configuration: the screen cleared, the
 # line at its place in its colours, status 1, the cause on standard error,
-# the terminal's settings as they were. (frame_errors.sh holds the POSIX
+# the terminal's settings as they were. (error_screen.sh holds the POSIX
 # build to more, through the gate, which cannot reach into wine.)
 source "$(dirname "$0")/support/e2e.bash"
 require tmux tmux

@@ -76,19 +76,20 @@ class CallerTableTest : public ::testing::Test {
   WorkFiles files;
 };
 
-TEST_F(CallerTableTest, ANewTableHoldsZeroBytesAndNoFlags) {
+TEST_F(CallerTableTest, ANewTableHoldsZeroBytesAndNoRowNewToday) {
   CallerTable table;
   for (int i = 0; i < CallerTable::kRows; ++i) {
     expect_unfilled(table.rows[i], i + 1);
-    EXPECT_EQ(table.rows[i].new_today, "");
+    EXPECT_EQ(table.rows[i].first_call, "");
+    EXPECT_FALSE(table.rows[i].new_today);
   }
 }
 
-TEST_F(CallerTableTest, NoCallersLeavesEveryRowUnfilledWithFlagY) {
+TEST_F(CallerTableTest, NoCallersLeavesEveryRowUnfilledAndNewToday) {
   CallerTable table = load();
   for (int i = 0; i < CallerTable::kRows; ++i) {
     expect_unfilled(table.rows[i], i + 1);
-    EXPECT_EQ(table.rows[i].new_today, "Y") << "row " << i + 1;
+    EXPECT_TRUE(table.rows[i].new_today) << "row " << i + 1;
   }
 }
 
@@ -108,13 +109,13 @@ TEST_F(CallerTableTest, LoadsTheFirstFiftyCallersSideBySide) {
       std::string n = (i < 10 ? "0" : "") + std::to_string(i);
       EXPECT_EQ(row.name, "CALLER " + n + std::string(17, ' ')) << count << " callers, row " << i;
       EXPECT_EQ(row.location, "TOWN " + n + std::string(24, ' ')) << count << " callers, row " << i;
-      EXPECT_EQ(row.new_today, "Y");
+      EXPECT_TRUE(row.new_today);
       EXPECT_EQ(row.calls_today, std::to_string(i % 10) + " ");
       EXPECT_EQ(row.last_call, "10:" + n + "   ");
     }
     for (int i = filled + 1; i <= 50; ++i) {
       expect_unfilled(table.rows[i - 1], i);
-      EXPECT_EQ(table.rows[i - 1].new_today, "Y");
+      EXPECT_TRUE(table.rows[i - 1].new_today);
     }
   }
 }
@@ -144,7 +145,7 @@ TEST_F(CallerTableTest, QuotesAndCommasStayInTheCallersOwnRow) {
   EXPECT_EQ(table.rows[0].location, "CORK, \"IE\"" + std::string(21, ' '));
   EXPECT_EQ(table.rows[1].name, "SECOND" + std::string(20, ' '));
   EXPECT_EQ(table.rows[1].location, "DALLAS, TX" + std::string(21, ' '));
-  EXPECT_EQ(table.rows[1].new_today, "N");
+  EXPECT_FALSE(table.rows[1].new_today);
   EXPECT_EQ(table.rows[1].last_call, "09:30   ");
   EXPECT_EQ(table.rows[2].name, "\"QUOTED\"" + std::string(18, ' '));
   EXPECT_EQ(table.rows[2].calls_today, "4 ");
@@ -158,31 +159,32 @@ TEST_F(CallerTableTest, ANameOfZeroBytesBecomesBlanks) {
   EXPECT_EQ(table.rows[0].location, "SOMEWHERE" + std::string(22, ' '));
 }
 
-TEST_F(CallerTableTest, TheFlagIsYWhenTheFirstCallTextOccursInTheToday) {
+TEST_F(CallerTableTest, ARowIsNewTodayWhenTheFirstCallTextOccursInTheToday) {
   struct Case {
     std::string first_call;
-    std::string flag;
+    bool new_today;
   } cases[] = {
-      {"12/21/24", "Y"},   // first call today
-      {"12/20/24", "N"},   // another day
-      {"", "Y"},           // found at the first position
-      {"21/2", "Y"},       // a part of the today date
-      {"1/21", "N"},       // not a part of it
-      {"12/21/245", "N"},  // longer than the date
-      {"12/21/24 ", "N"},
+      {"12/21/24", true},    // first call today
+      {"12/20/24", false},   // another day
+      {"", true},            // found at the first position
+      {"21/2", true},        // a part of the today date
+      {"1/21", false},       // not a part of it
+      {"12/21/245", false},  // longer than the date
+      {"12/21/24 ", false},
   };
   for (const Case& c : cases) files.add(padded31("X"), padded31("Y"), c.first_call, "1", "12:00");
   CallerTable table = load("12/21/24");
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(table.rows[i].new_today, cases[i].flag) << "first call '" << cases[i].first_call << "'";
+    EXPECT_EQ(table.rows[i].first_call, cases[i].first_call);
+    EXPECT_EQ(table.rows[i].new_today, cases[i].new_today) << "first call '" << cases[i].first_call << "'";
   }
-  for (std::size_t i = std::size(cases); i < 50; ++i) EXPECT_EQ(table.rows[i].new_today, "Y") << "row " << i + 1;
+  for (std::size_t i = std::size(cases); i < 50; ++i) EXPECT_TRUE(table.rows[i].new_today) << "row " << i + 1;
 }
 
 TEST_F(CallerTableTest, AnEmptyTodayContainsNoFirstCallText) {
   files.add(padded31("X"), padded31("Y"), "", "1", "12:00");
   CallerTable table = load("");
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(table.rows[i].new_today, "N") << "row " << i + 1;
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(table.rows[i].new_today) << "row " << i + 1;
 }
 
 TEST_F(CallerTableTest, FilesOfDifferentLengthsAreJoinedByPositionOnly) {
@@ -195,7 +197,7 @@ TEST_F(CallerTableTest, FilesOfDifferentLengthsAreJoinedByPositionOnly) {
   EXPECT_EQ(table.rows[2].calls_today, "3 ");
   EXPECT_EQ(table.rows[2].location, kNulLocation);
   EXPECT_EQ(table.rows[2].last_call, kNulTime);
-  EXPECT_EQ(table.rows[2].new_today, "Y");  // its first-call text stayed empty
+  EXPECT_TRUE(table.rows[2].new_today);  // its first-call text stayed empty
 }
 
 TEST_F(CallerTableTest, AMissingWorkFileIsARunError) {

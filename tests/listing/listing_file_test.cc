@@ -19,7 +19,7 @@ CallerRow row_of(const std::string& name26) {
   CallerRow row;
   row.name = name26;
   row.location = "DALLAS, TX" + std::string(21, ' ');
-  row.new_today = "N";
+  row.new_today = false;
   row.calls_today = "2 ";
   row.last_call = "14:23   ";
   return row;
@@ -48,8 +48,9 @@ Configuration sysops(std::string choice) {
 TEST(ListingFile, ALineIsTheFieldsAtFullWidthInSeventySixColumns) {
   TempDir dir;
   CallerTable table;
-  table.rows[0] = {pad26("MARY Q. PUBLIC"), "SPRINGFIELD, IL" + std::string(16, ' '), "Y", "12", "09:05   "};
-  table.rows[1] = {std::string(26, ' '), std::string(31, ' '), "N", "7 ", "23:59   "};
+  table.rows[0] = {
+      pad26("MARY Q. PUBLIC"), "SPRINGFIELD, IL" + std::string(16, ' '), "12/21/24", "12", "09:05   ", true};
+  table.rows[1] = {std::string(26, ' '), std::string(31, ' '), "01/02/03", "7 ", "23:59   ", false};
   write_listing_file(system_file_system(), table, sysops("Y"));
   const std::string first = std::string(" MARY Q. PUBLIC") + std::string(12, ' ') + " SPRINGFIELD, IL" +
                             std::string(16, ' ') + "Y    12  09:05   \r\n";

@@ -22,8 +22,8 @@ const std::string kCountersPrefix = std::string(10, ' ') + "DIFFERENT CALLERS TO
 const std::string kCountersSuffix = std::string(8, ' ') + "TOTAL CALLS TODAY: ";
 const std::string kProduct = " HarrowgateBellwether  (v 2.3)" + std::string(23, ' ');
 
-/// The row test: greater than two blanks, unsigned bytes, longer wins a tie.
-bool passes_row_test(std::string_view text) {
+/// Whether a row is listed: greater than two blanks, unsigned bytes, longer wins a tie.
+bool is_listed(std::string_view text) {
   const std::string_view two_blanks = "  ";
   const std::size_t common = std::min(text.size(), two_blanks.size());
   for (std::size_t i = 0; i < common; ++i) {
@@ -161,7 +161,7 @@ BulletinShape inspect_bulletin(std::string_view bytes, BulletinKind kind, std::s
       }
       text = line.substr(h + 2 + colour.size());
     }
-    if (!passes_row_test(text)) return fail("a row that fails the row test was written");
+    if (!is_listed(text)) return fail("a row that is not to be listed was written");
     shape.row_texts.push_back(std::move(text));
   }
   shape.rows = static_cast<int>(shape.row_texts.size());

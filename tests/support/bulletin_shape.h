@@ -22,9 +22,9 @@ struct BulletinShape {
 };
 
 /// Takes a bulletin apart line by line, checking every fixed text, the
-/// title (the board name with any CR or LF as a blank), the row test, the
-/// row positions and colours (ANSI), the counters line, the last line and
-/// that the line count is 10 + h + n with n <= 50.
+/// title (the board name with any CR or LF as a blank), that every row is
+/// one to be listed, the row positions and colours (ANSI), the counters line,
+/// the last line and that the line count is 10 + h + n with n <= 50.
 BulletinShape inspect_bulletin(std::string_view bytes, BulletinKind kind, std::string_view board_name,
                                std::string_view search_choice);
 

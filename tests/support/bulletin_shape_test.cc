@@ -75,7 +75,7 @@ TEST(BulletinShape, CatchesEachKindOfDamage) {
       {"no line end after the pause", good.substr(0, good.size() - 2), "Harrowgate"},
       {"bytes after the pause", good + "x", "Harrowgate"},
       {"more than 50 rows", mono("Harrowgate", fifty_one, " 51 "), "Harrowgate"},
-      {"a row failing the row test", mono("Harrowgate", {"  "}, " 1 "), "Harrowgate"},
+      {"a row not to be listed", mono("Harrowgate", {"  "}, " 1 "), "Harrowgate"},
       {"a row holding a line end", mono("Harrowgate", {kRow1.substr(0, 30) + "\r\n" + kRow1.substr(30)}, " 1 "),
        "Harrowgate"},
       {"a count not in number form", mono("Harrowgate", {kRow1}, "1 "), "Harrowgate"},

@@ -32,7 +32,7 @@ fi
 mkdir terminal
 gate "HGBELL_GATE_WAITS_LOG=$work/terminal-waits.log" HGBELL_GATE_ENDLESS_WAITS=1
 terminal_script terminal/run.sh "$(gate_words) $(printf %q "$hgbell")"
-tmux_start frame "$work/terminal" run.sh
+tmux_start error_screen "$work/terminal" run.sh
 # The pause is a wait for a key with a time limit.
 pausing() { grep -q '^poll ' terminal-waits.log 2>/dev/null; }
 wait_until "pause after the error screen" pausing

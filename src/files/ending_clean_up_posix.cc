@@ -1,0 +1,43 @@
+#include <signal.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/ending_clean_up.h"
+#include "files/ending_signals.h"
+#include "files/pending_files.h"
+
+namespace hgbell::ending_clean_up {
+
+namespace {
+
+LastStep then = nullptr;
+
+void on_ending_signal(int number) {
+  const int saved_errno = errno;
+  pending_files::remove_all();
+  if (then != nullptr) then();
+  errno = saved_errno;
+  ::signal(number, SIG_DFL);
+  ::raise(number);
+}
+
+}  // namespace
+
+void install(LastStep last_step) {
+  then = last_step;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = on_ending_signal;
+  // One clean-up at a time: another ending signal waits for this one.
+  action.sa_mask = ending_signals();
+  action.sa_flags = SA_RESTART;
+  const sigset_t ending = ending_signals();
+  for (int number = 1; number < NSIG; ++number) {
+    if (sigismember(&ending, number) == 1) ::sigaction(number, &action, nullptr);
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace hgbell::ending_clean_up
