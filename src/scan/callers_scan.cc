@@ -94,10 +94,10 @@ class CallersWalk {
     while (const RecordSpan span = users_.next_span()) {
       if (!walk_span(span)) break;
     }
-    if (records_read_ > 0 && drawn_after_ != records_read_) show();
-    // The count was taken at the open; a file that shrank below its first
-    // record since has given none, and the files are made all the same.
-    if (!work_) work_.emplace(files_);
+    // However the file came to give none (empty, cut since it was opened,
+    // or a size it does not hold, as a sysfs file's), there was no record.
+    if (records_read_ == 0) throw RunError("cannot read " + config_.user_file_path, "it holds no user record");
+    if (drawn_after_ != records_read_) show();
     result_.today = std::string(today_.text());
   }
 
@@ -310,7 +310,6 @@ ScanResult scan_todays_callers(RunContext& context, const Configuration& config,
   // Lines an earlier run left behind would show its callers in this bulletin.
   work_files::remove_stale(context.files);
   UserFile users(context.files, config.user_file_path);
-  if (users.record_count() == 0) throw RunError("cannot read " + config.user_file_path, "it holds no user record");
 
   CallersWalk walk(context, config, counters, users);
   walk.walk();
