@@ -4,7 +4,8 @@
 # and again: each run waits for the other's pair to be in place, so every
 # pair left is one run's MONO and ANSI bulletins, no temporary file is
 # left, and every status is 0. Then two nodes that each write their
-# bulletins into the other's folder: neither waits for the other for ever.
+# bulletins into the other's folder: they take turns, never each waiting
+# for the other.
 source "$(dirname "$0")/support/e2e.bash"
 trials=200
 # A run under wine takes a good part of a second to start.
