@@ -53,8 +53,13 @@ void run_mode(RunContext& context) {
   const FolderLock lock(context.files, folders, kOtherRunWait,
                         [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); });
   if (lock.waited()) screen.clear_waiting();
-  if (!lock.unlocked().empty()) screen.show_no_locks();
-  remove_leftover_temporaries(context.files, config);
+  // Another run's replacement in progress looks like a leftover: where
+  // runs are not kept apart, none is removed.
+  if (lock.unlocked().empty()) {
+    remove_leftover_temporaries(context.files, config);
+  } else {
+    screen.show_no_locks();
+  }
   screen.show_search_mode(config.search);
 
   const ScanResult scan = scan_todays_callers(context, config, screen);

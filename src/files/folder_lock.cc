@@ -27,7 +27,8 @@ FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folde
   std::vector<Identified> order;
   for (const LockedFolder& folder : folders) {
     Identified entry{{}, &folder};
-    if (!files.look(folder.path, &entry.info) && &folder != &folders.front()) continue;
+    const bool folder_there = files.look(folder.path, &entry.info) && entry.info.kind == FileInfo::Kind::kDirectory;
+    if (!folder_there && &folder != &folders.front()) continue;
     const auto same = [&](const Identified& other) {
       return other.folder->path == folder.path ||
              (other.info.device == entry.info.device && other.info.file == entry.info.file && other.info.file != 0);

@@ -33,8 +33,8 @@ class FolderLock {
   /// Takes the locks of `folders`, each folder once however it is spelled,
   /// in the order of their identities (device and file number), so that
   /// runs that lock some of the same folders never each hold what the
-  /// other waits for. A folder that cannot be looked at is left to the
-  /// step that uses it to report, except the first. While another run
+  /// other waits for. A folder that is not there is left to the step that
+  /// uses it to report, except the first. While another run
   /// holds a lock, `waiting` is called once with that folder and the lock
   /// is tried again every few tenths of a second; when it is still held
   /// after `limit`, RunError, with nothing touched.
