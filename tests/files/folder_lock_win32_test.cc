@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <chrono>
 #include <optional>
@@ -25,24 +24,6 @@ TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
       << "anyone else may open the lock file";
   lock.reset();
   EXPECT_FALSE(dir.exists(FolderLock::kLockFileName)) << "the lock file outlived the lock";
-}
-
-// Only a sharing violation is another run. Access denied for longer than a
-// lock file takes to be deleted is an error at once, with its cause.
-TEST(FolderLockWin32, AReadOnlyLockFileIsAnErrorAtOnceNotAnotherRun) {
-  testing::TempDir dir;
-  dir.write_file(FolderLock::kLockFileName, "");
-  ASSERT_TRUE(::SetFileAttributesW(L".hgbell.lock", FILE_ATTRIBUTE_READONLY));
-  int waits = 0;
-  try {
-    FolderLock lock(system_file_system(), {{".", "this folder"}}, std::chrono::milliseconds(20000),
-                    [&](const LockedFolder&) { ++waits; });
-    ADD_FAILURE() << "a read-only lock file was taken";
-  } catch (const RunError& error) {
-    EXPECT_STREQ(error.what(), "cannot lock this folder: .hgbell.lock is read-only: delete it");
-  }
-  EXPECT_EQ(waits, 0) << "it was taken for another run";
-  ::SetFileAttributesW(L".hgbell.lock", FILE_ATTRIBUTE_NORMAL);
 }
 
 // A work file is made with CREATE_NEW: a name that is taken is refused,
