@@ -82,7 +82,10 @@ class MemoryFileSystem : public FileSystem {
   void sync_folder(const std::string&) override {}
   NewName add_name(const std::string&, const std::string&) override { return NewName::kCannot; }
   bool remove(const std::string& path) override { return files_.erase(path) != 0; }
-  File lock_folder() override { return opened(".", "."); }
+  Locking lock_folder(const std::string& folder, const std::string& label, File* lock) override {
+    *lock = opened(folder, label);
+    return Locking::kLocked;
+  }
 
  private:
   File opened(const std::string& path, const std::string& label) {

@@ -7,7 +7,8 @@ namespace hgbell {
 
 /// Refuses (RunError) a configuration whose files would collide, before
 /// any file is touched: a bulletin path (line 7 or 8) that names the user
-/// file itself (line 6), which the bulletin would overwrite, or a user file
+/// file itself (line 6), which the bulletin would overwrite, a bulletin
+/// path that is one of the seven work files, or a user file
 /// that is one of the seven work files, which the run deletes before the
 /// scan and again at the end. Paths are compared as files (device and
 /// inode), whatever their spelling or links.

@@ -16,6 +16,7 @@ using namespace palette;
 constexpr int kProductRow = 1;
 constexpr int kTitleRow = 3;
 constexpr int kSubtitleRow = 5;
+constexpr int kNoLocksRow = 7;
 constexpr int kWaitingRow = 9;
 constexpr int kSearchRow = 11;
 constexpr int kDifferentCallersRow = 13;
@@ -29,25 +30,39 @@ constexpr int kCounterLabelColumn = 29;
 constexpr int kCounterColumn = 53;
 constexpr int kBulletinColumn = 32;
 
+/// The column at which a line is centred on the screen.
+constexpr int centred(std::string_view text) {
+  return static_cast<int>((Console::kColumns - text.size()) / 2 + 1);
+}
+
 }  // namespace
 
 void RunScreen::show_banner() {
   constexpr std::string_view kProduct = kProductLine;
-  const int centred = static_cast<int>((Console::kColumns - kProduct.size()) / 2 + 1);
-  console_.write_line_at(kProductRow, centred, kYellow, kProduct);
+  console_.write_line_at(kProductRow, centred(kProduct), kYellow, kProduct);
   console_.write_line_at(kTitleRow, 21, kWhite, "Who Called Recently  -  Bulletin Generator");
   console_.write_line_at(kSubtitleRow, 16, kLightGreen, "Today's callers from USERS.DAT, as MONO and ANSI bulletins.");
 }
 
 constexpr std::string_view kWaiting = "Waiting for the other run in this folder to finish.";
-constexpr int kWaitingColumn = static_cast<int>((Console::kColumns - kWaiting.size()) / 2 + 1);
+constexpr std::string_view kWaitingElsewhere = "Waiting for another hgbell run to finish.";
+constexpr std::string_view kNoLocks = "No file locks here: concurrent runs are then not kept apart.";
 
-void RunScreen::show_waiting() {
-  console_.write_line_at(kWaitingRow, kWaitingColumn, kYellow, kWaiting);
+void RunScreen::show_waiting(bool in_this_folder) {
+  const std::string_view text = in_this_folder ? kWaiting : kWaitingElsewhere;
+  console_.write_line_at(kWaitingRow, centred(text), kYellow, text);
 }
 
 void RunScreen::clear_waiting() {
-  console_.write_line_at(kWaitingRow, kWaitingColumn, kYellow, std::string(kWaiting.size(), ' '));
+  // The longer line's width covers the shorter one.
+  console_.write_line_at(kWaitingRow, centred(kWaiting), kYellow, std::string(kWaiting.size(), ' '));
+}
+
+void RunScreen::show_no_locks() {
+  // On the screen (a plain console's log) and, from a plain console, on
+  // standard error too, where a nightly event's errors are looked for.
+  console_.write_line_at(kNoLocksRow, centred(kNoLocks), kLightRed, kNoLocks);
+  console_.write_warning(kNoLocksRow, centred(kNoLocks), kLightRed, kNoLocks);
 }
 
 void RunScreen::show_search_mode(SearchChoice choice) {

@@ -21,10 +21,14 @@ class RunScreen : public CounterDisplay {
 
   /// The three banner lines at rows 1, 3 and 5.
   void show_banner();
-  /// Says that another run in this folder is being waited for, and takes
-  /// that away again once it has finished.
-  void show_waiting();
+  /// Says that another run (in this folder, or elsewhere with the same
+  /// bulletins' folder) is being waited for, and takes that away again
+  /// once it has finished.
+  void show_waiting(bool in_this_folder);
   void clear_waiting();
+  /// Warns that a folder could not be locked, as its file system has no
+  /// locks: the run goes on without.
+  void show_no_locks();
   /// The blinking line that says which name is searched; nothing when the
   /// configuration names neither.
   void show_search_mode(SearchChoice choice);

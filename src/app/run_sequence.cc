@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/log_header.h"
 #include "app/preflight.h"
@@ -17,6 +18,19 @@
 
 namespace hgbell {
 
+namespace {
+
+/// The current folder, which holds the work files, and the bulletins'
+/// folders: all locked at once, before the scan, so that no two runs each
+/// hold a folder that the other waits for.
+std::vector<LockedFolder> folders_to_lock(FileSystem& files, const Configuration& config) {
+  std::vector<LockedFolder> folders{{".", "this folder"}};
+  for (const std::string& folder : bulletin_folders(files, config)) folders.push_back({folder, "the folder " + folder});
+  return folders;
+}
+
+}  // namespace
+
 // The steps hand their results on through the work files in the current
 // directory, each written whole and closed before the next step opens it:
 // the scan's five column files, the listing file (the kept rows as plain
@@ -28,15 +42,25 @@ void run_mode(RunContext& context) {
   context.console.write_log_header(log_header(context.clock.local(context.clock.now())));
   RunScreen screen(context.console);
   screen.show_banner();
-  // Held to the end: a second run in this folder waits for this one.
-  const FolderLock lock(context.files, kOtherRunWait, [&] { screen.show_waiting(); });
-  if (lock.waited()) screen.clear_waiting();
   // DOS paths become this machine's before anything is read or written.
   const Configuration config =
       with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());
   // Before anything is written: files that collide must stop the run while
   // no file has been touched.
   refuse_colliding_paths(context.files, config);
+  // Held to the end: a second run in this folder, or one from another folder
+  // that names the same bulletins, waits for this one.
+  const std::vector<LockedFolder> folders = folders_to_lock(context.files, config);
+  const FolderLock lock(context.files, folders, kOtherRunWait,
+                        [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); });
+  if (lock.waited()) screen.clear_waiting();
+  // Another run's replacement in progress looks like a leftover: where
+  // runs are not kept apart, none is removed.
+  if (lock.unlocked().empty()) {
+    remove_leftover_temporaries(context.files, config);
+  } else {
+    screen.show_no_locks();
+  }
   screen.show_search_mode(config.search);
 
   const ScanResult scan = scan_todays_callers(context.files, context.clock, screen, config);

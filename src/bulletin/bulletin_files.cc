@@ -57,6 +57,17 @@ void put_back(FileSystem& files, const std::string& kept, const std::string& tar
 
 }  // namespace
 
+std::vector<std::string> bulletin_folders(FileSystem& files, const Configuration& config) {
+  return {directory_of(AtomicFile::resolve_links(files, config.mono_path)),
+          directory_of(AtomicFile::resolve_links(files, config.ansi_path))};
+}
+
+void remove_leftover_temporaries(FileSystem& files, const Configuration& config) {
+  for (const std::string* path : {&config.mono_path, &config.ansi_path}) {
+    if (!path->empty()) AtomicFile::remove_leftovers(files, AtomicFile::resolve_links(files, *path));
+  }
+}
+
 BulletinPair::BulletinPair(FileSystem& files, const Configuration& config, const OrderedListing& listing,
                            std::int64_t different_callers)
     : files_(files), mono_(files, config.mono_path), ansi_(files, config.ansi_path) {

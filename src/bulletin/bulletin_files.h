@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "config/configuration.h"
 #include "files/atomic_file.h"
@@ -8,6 +10,14 @@
 #include "listing/listing_order.h"
 
 namespace hgbell {
+
+/// The folders in which the pair is replaced: those of the files that lines
+/// 7 and 8 finally name, where their temporary files are made.
+std::vector<std::string> bulletin_folders(FileSystem& files, const Configuration& config);
+
+/// Removes the temporary files that a killed run left beside the two
+/// bulletins. Only while holding the locks of bulletin_folders.
+void remove_leftover_temporaries(FileSystem& files, const Configuration& config);
 
 /// The MONO bulletin (line 7) and the ANSI bulletin (line 8) as one pair:
 /// both are written in full to temporary files beside their targets and

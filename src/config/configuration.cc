@@ -61,7 +61,21 @@ Configuration with_resolved_paths(FileSystem& files, Configuration config, const
   return config;
 }
 
-ConfigurationWriter::ConfigurationWriter(FileSystem& files) : file_(files, find_configuration_file(files)) {}
+namespace {
+
+/// The name to replace, once the temporary files that a killed setup left
+/// beside it are gone. No run makes such files, so no lock is needed; a
+/// second setup at the same time in the same folder would lose its own,
+/// and end on the error screen when it replaces the file.
+std::string without_leftovers(FileSystem& files) {
+  std::string name = find_configuration_file(files);
+  AtomicFile::remove_leftovers(files, AtomicFile::resolve_links(files, name));
+  return name;
+}
+
+}  // namespace
+
+ConfigurationWriter::ConfigurationWriter(FileSystem& files) : file_(files, without_leftovers(files)) {}
 
 void ConfigurationWriter::write(const Configuration& config) {
   LineWriter writer(file_.out());

@@ -61,7 +61,8 @@ Configuration with_resolved_paths(FileSystem& files, Configuration config, const
 /// An existing HGBELL.CFG (as DOS tools name it) is replaced under its name.
 class ConfigurationWriter {
  public:
-  /// Creates the temporary file beside hgbell.cfg; RunError when it cannot.
+  /// Creates the temporary file beside hgbell.cfg, after removing those
+  /// that a killed setup left there; RunError when it cannot.
   explicit ConfigurationWriter(FileSystem& files);
   /// Writes the ten texts as quoted lines and replaces the file with them.
   void write(const Configuration& config);

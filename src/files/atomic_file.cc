@@ -1,6 +1,7 @@
 #include "files/atomic_file.h"
 
 #include <random>
+#include <vector>
 
 #include "base/run_error.h"
 #include "files/ending_signals.h"
@@ -24,6 +25,22 @@ std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path
 std::string AtomicFile::temporary_name(const std::string& target) {
   static std::mt19937 random{std::random_device{}()};
   return sibling_of(target, "." + base_name_of(target) + ".hgbell-" + std::to_string(random() % 1000000));
+}
+
+void AtomicFile::remove_leftovers(FileSystem& files, const std::string& target) {
+  const std::string prefix = "." + base_name_of(target) + ".hgbell-";
+  std::vector<std::string> names;
+  if (!files.list_folder(directory_of(target), &names)) return;
+  for (const std::string& name : names) {
+    const bool leftover = name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                          name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+    if (!leftover) continue;
+    try {
+      files.remove(sibling_of(target, name));
+    } catch (const RunError&) {
+      // A leftover is only clutter: it is no reason to keep the bulletins old.
+    }
+  }
 }
 
 AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string label)

@@ -35,10 +35,16 @@ class AtomicFile {
   /// A fresh name for a temporary file beside `target`, the form every
   /// temporary file of the program has: .<name>.hgbell-<n>.
   static std::string temporary_name(const std::string& target);
+  /// Removes the temporary files of earlier replacements of `target` (the
+  /// file a path finally names) that a killed process left: only names of
+  /// that form. Only while holding the lock of target's folder, so that no
+  /// other run's replacement in progress is among them. Best effort.
+  static void remove_leftovers(FileSystem& files, const std::string& target);
 
- private:
   /// The file a path finally names, following symbolic links.
   static std::string resolve_links(FileSystem& files, const std::string& path);
+
+ private:
   void discard();
 
   FileSystem& files_;

@@ -118,13 +118,16 @@ class FileSystem {
   /// Removes a file ("cannot delete <path>"); false when there was none.
   virtual bool remove(const std::string& path);
 
-  // --- The current folder.
-  /// Locks the current folder against other runs, until the File closes
-  /// ("cannot lock the current folder"); not open while another run holds
-  /// it. Windows cannot lock a folder: the lock there is the file
-  /// FolderLock::kLockFileName, open for this process alone and deleted
-  /// when it is closed, however the process ends.
-  virtual File lock_folder();
+  // --- Folders.
+  /// What lock_folder found.
+  enum class Locking { kLocked, kTaken, kNoLocks };
+  /// Locks a folder against other runs until `lock` closes: kTaken while
+  /// another run holds it, kNoLocks where its file system has no locks (as
+  /// some network file systems), `lock` then not open; any other failure is
+  /// "cannot lock <label>". Windows cannot lock a folder: the lock there is
+  /// the file FolderLock::kLockFileName in it, open for this process alone
+  /// and deleted when it is closed, however the process ends.
+  virtual Locking lock_folder(const std::string& folder, const std::string& label, File* lock);
 
  protected:
   /// The RunError of a failure, as every file system words it: "cannot

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "base/error_text.h"
+#include "base/run_error.h"
 #include "files/file_system.h"
 
 namespace hgbell {
@@ -157,18 +159,27 @@ bool FileSystem::remove(const std::string& path) {
   fail("delete", path, errno);
 }
 
-File FileSystem::lock_folder() {
-  constexpr const char* kWhat = "lock the current folder";
-  const int fd = open_file(".", O_RDONLY | O_DIRECTORY);
-  if (fd < 0) fail(kWhat, "", errno);
-  File lock(*this, fd, ".");
+FileSystem::Locking FileSystem::lock_folder(const std::string& folder, const std::string& label, File* lock) {
+  const int fd = open_file(folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0 && errno == EACCES) {
+    // Written and searched but not read (mode 0333): a folder is locked
+    // through a descriptor that only reading opens.
+    throw RunError("cannot lock " + label, error_text(EACCES) + " (a run must be able to read the folder)");
+  }
+  if (fd < 0) fail("lock", label, errno);
+  File opened(*this, fd, label);
   int result;
   do {
     result = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (result != 0 && errno == EINTR);
-  if (result == 0) return lock;
-  if (errno != EWOULDBLOCK) fail(kWhat, "", errno);
-  return File();
+  if (result == 0) {
+    *lock = std::move(opened);
+    return Locking::kLocked;
+  }
+  if (errno == EWOULDBLOCK) return Locking::kTaken;
+  // Some network file systems have no locks at all.
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return Locking::kNoLocks;
+  fail("lock", label, errno);
 }
 
 void remove_file_now(const char* path) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cwchar>
 
+#include "base/run_error.h"
 #include "files/file_system.h"
 #include "files/folder_lock.h"
 #include "files/windows_newer_calls.h"
@@ -22,6 +23,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // sharing violation until the BBS closes it: so many tries, so far apart.
 constexpr int kRenameTries = 30;
 constexpr DWORD kRenamePause = 100;
+
+// A lock file that is being deleted refuses access until it is gone: so
+// many tries, so far apart, before that is taken for the error it is.
+constexpr int kLockTries = 10;
+constexpr DWORD kLockPause = 50;
 
 bool separator(wchar_t c) {
   return c == L'\\' || c == L'/';
@@ -312,16 +318,32 @@ bool FileSystem::remove(const std::string& path) {
   fail("delete", path, errno);
 }
 
-File FileSystem::lock_folder() {
+FileSystem::Locking FileSystem::lock_folder(const std::string& folder, const std::string& label, File* lock) {
   // Shared with no one (O_EXLOCK) and gone once closed (O_TEMPORARY): a
   // second run's open fails with a sharing violation while this one lives.
   constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_EXLOCK | O_TEMPORARY;
-  const int fd = open_file(FolderLock::kLockFileName, kFlags);
-  if (fd >= 0) return File(*this, fd, FolderLock::kLockFileName);
-  // EBUSY: another run holds it; EACCES: it is being deleted as that run
-  // ends, a moment ago.
-  if (errno != EBUSY && errno != EACCES) fail("lock the current folder", "", errno);
-  return File();
+  std::string path = folder == "." ? "" : folder;
+  if (!path.empty() && !separator(path.back())) path += '\\';
+  path += FolderLock::kLockFileName;
+  // Access is denied to a lock file that is being deleted, as the run
+  // that held it ends: that lasts a moment. Denied for longer, it is the
+  // folder's rights or a read-only lock file, which no waiting mends.
+  for (int attempt = 1;; ++attempt) {
+    const int fd = open_file(path, kFlags);
+    if (fd >= 0) {
+      *lock = File(*this, fd, label);
+      return Locking::kLocked;
+    }
+    if (errno == EBUSY) return Locking::kTaken;
+    if (errno != EACCES || attempt == kLockTries) break;
+    ::Sleep(kLockPause);
+  }
+  const int error = errno;
+  const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    throw RunError("cannot lock " + label, path + " is read-only: delete it");
+  }
+  fail("lock", label, error);
 }
 
 void remove_file_now(const char* path) {

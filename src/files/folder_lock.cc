@@ -1,24 +1,66 @@
 #include "files/folder_lock.h"
 
+#include <algorithm>
 #include <thread>
+#include <tuple>
 
 #include "base/run_error.h"
 
 namespace hgbell {
 
 namespace {
+
 constexpr std::chrono::milliseconds kRetryEvery{100};
+
+struct Identified {
+  FileInfo info;
+  const LockedFolder* folder;
+};
+
 }  // namespace
 
-FolderLock::FolderLock(FileSystem& files, std::chrono::milliseconds limit, const std::function<void()>& waiting) {
+FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
+                       const std::function<void(const LockedFolder&)>& waiting) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!(lock_ = files.lock_folder()).is_open()) {
+  // A folder locked twice by one process would wait for itself: one lock
+  // per folder, found by identity rather than by spelling.
+  std::vector<Identified> order;
+  for (const LockedFolder& folder : folders) {
+    Identified entry{{}, &folder};
+    const bool folder_there = files.look(folder.path, &entry.info) && entry.info.kind == FileInfo::Kind::kDirectory;
+    if (!folder_there && &folder != &folders.front()) continue;
+    const auto same = [&](const Identified& other) {
+      return other.folder->path == folder.path ||
+             (other.info.device == entry.info.device && other.info.file == entry.info.file && other.info.file != 0);
+    };
+    if (std::none_of(order.begin(), order.end(), same)) order.push_back(entry);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) {
+    return std::tie(a.info.device, a.info.file) < std::tie(b.info.device, b.info.file);
+  });
+  for (const Identified& entry : order) take(files, *entry.folder, deadline, waiting);
+}
+
+void FolderLock::take(FileSystem& files, const LockedFolder& folder, std::chrono::steady_clock::time_point deadline,
+                      const std::function<void(const LockedFolder&)>& waiting) {
+  for (;;) {
+    File lock;
+    switch (files.lock_folder(folder.path, folder.label, &lock)) {
+      case FileSystem::Locking::kLocked:
+        locks_.push_back(std::move(lock));
+        return;
+      case FileSystem::Locking::kNoLocks:
+        unlocked_.push_back(folder);
+        return;
+      case FileSystem::Locking::kTaken:
+        break;
+    }
     if (!waited_) {
       waited_ = true;
-      waiting();
+      waiting(folder);
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      throw RunError("cannot run in this folder", "another hgbell run in this folder has not finished");
+      throw RunError("cannot run in " + folder.label, "another hgbell run in " + folder.label + " has not finished");
     }
     std::this_thread::sleep_for(kRetryEvery);
   }

@@ -2,36 +2,58 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "files/file_system.h"
 
 namespace hgbell {
 
-/// An exclusive lock on the current folder, held for as long as the object
-/// lives: two runs in one folder (two nodes' nightly events, a logoff event
-/// while the last run still goes) would otherwise remove and refill each
-/// other's work files. The lock is taken on the folder itself, so no file
-/// appears in the BBS's folder, and the kernel releases it when the process
-/// ends, however it ends: a crashed run never leaves it behind. Windows
-/// cannot lock a folder: there it is the lock file kLockFileName, open for
-/// this process alone and deleted when it is closed, which the system does
-/// for a crashed run too.
+/// A folder that a run locks, and how its errors name it.
+struct LockedFolder {
+  std::string path;
+  std::string label;
+};
+
+/// Exclusive locks on folders, held for as long as the object lives: on the
+/// current folder, because two runs in one folder (two nodes' nightly
+/// events, a logoff event while the last run still goes) would otherwise
+/// remove and refill each other's work files; on the bulletins' folders,
+/// because two runs from two folders that name one pair of bulletins would
+/// otherwise each replace one of the pair. A lock is taken on the folder
+/// itself, so no file appears in the BBS's folder, and the kernel releases
+/// it when the process ends, however it ends: a crashed run never leaves it
+/// behind. Windows cannot lock a folder: there it is the lock file
+/// kLockFileName, open for this process alone and deleted when it is
+/// closed, which the system does for a crashed run too.
 class FolderLock {
  public:
   static constexpr const char* kLockFileName = ".hgbell.lock";
 
-  /// Takes the lock. While another run holds it, `waiting` is called once
-  /// and the lock is tried again every few tenths of a second; when it is
-  /// still held after `limit`, RunError, with nothing touched.
-  FolderLock(FileSystem& files, std::chrono::milliseconds limit, const std::function<void()>& waiting);
+  /// Takes the locks of `folders`, each folder once however it is spelled,
+  /// in the order of their identities (device and file number), so that
+  /// runs that lock some of the same folders never each hold what the
+  /// other waits for. A folder that is not there is left to the step that
+  /// uses it to report, except the first. While another run
+  /// holds a lock, `waiting` is called once with that folder and the lock
+  /// is tried again every few tenths of a second; when it is still held
+  /// after `limit`, RunError, with nothing touched.
+  FolderLock(FileSystem& files, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
+             const std::function<void(const LockedFolder&)>& waiting);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  /// Whether another run had the lock when this one came.
+  /// Whether another run had a lock when this one came.
   bool waited() const { return waited_; }
+  /// The folders whose file systems have no locks: they are used unlocked.
+  const std::vector<LockedFolder>& unlocked() const { return unlocked_; }
 
  private:
-  File lock_;
+  void take(FileSystem& files, const LockedFolder& folder, std::chrono::steady_clock::time_point deadline,
+            const std::function<void(const LockedFolder&)>& waiting);
+
+  std::vector<File> locks_;
+  std::vector<LockedFolder> unlocked_;
   bool waited_ = false;
 };
 

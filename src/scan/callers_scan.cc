@@ -72,7 +72,6 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
   // Lines an earlier run left behind would show its callers in this bulletin.
   work_files::remove_stale(files);
   UserFile users(files, config.user_file_path);
-  if (users.record_count() == 0) throw RunError("cannot read " + config.user_file_path, "it holds no user record");
 
   ScanResult result;
   result.today = today_date(clock);
@@ -102,10 +101,10 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
     read_any = true;
     if (pacing.due()) counters.show_counts(result.different_callers, result.new_callers);
   }
-  if (read_any) counters.show_counts(result.different_callers, result.new_callers);
-  // The count was taken at the open; a file that shrank below its first
-  // record since has given none, and the files are made all the same.
-  if (!work) work.emplace(files);
+  // However the file came to give none (empty, cut since it was opened, or a
+  // size it does not hold, as a sysfs file's), there was no record.
+  if (!read_any) throw RunError("cannot read " + config.user_file_path, "it holds no user record");
+  counters.show_counts(result.different_callers, result.new_callers);
   work->close();
   return result;
 }

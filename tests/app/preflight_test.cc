@@ -63,6 +63,25 @@ TEST_F(Preflight, RefusesAUserFileThatIsAWorkFile) {
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
+TEST_F(Preflight, RefusesABulletinPathThatIsAWorkFile) {
+  // The run removes the seven work files before its scan: a bulletin of
+  // such a name would be deleted by every run, a failing one too.
+  dir.write_file("hgbwsort.dat", "a bulletin");
+  const std::string spellings[] = {"hgbwsort.dat", "./hgbwsort.dat", dir.path() + "/hgbwsort.dat",
+                                   "display/../hgbwout.dat", "HGBWNAME.DAT"};
+  for (const std::string& spelling : spellings) {
+    for (std::string Configuration::*line : {&Configuration::mono_path, &Configuration::ansi_path}) {
+      Configuration refused = config;
+      refused.*line = spelling;
+      EXPECT_THROW(refuse_colliding_paths(system_file_system(), refused), RunError) << spelling;
+    }
+  }
+  EXPECT_EQ(dir.read_file("hgbwsort.dat"), "a bulletin");
+  Configuration elsewhere = config;
+  elsewhere.mono_path = "display/hgbwsort.dat";  // another folder's file of that name is no work file
+  refuse_colliding_paths(system_file_system(), elsewhere);
+}
+
 TEST_F(Preflight, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
   refuse_colliding_paths(system_file_system(), config);  // neither bulletin exists yet
   dir.write_file("display/recent.bbs", "old");

@@ -243,6 +243,9 @@ void PrintTo(const VanishingDirectory& c, std::ostream* out) {
 class VanishingDirectories : public RunFaults, public ::testing::WithParamInterface<VanishingDirectory> {};
 
 TEST_P(VanishingDirectories, EndOnTheErrorScreen) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder cannot be removed on Windows while a run holds its lock file";
+#endif
   const VanishingDirectory& c = GetParam();
   const std::string path = std::string(c.directory) + "/" + c.bulletin;
   const std::string earlier = dir_.read_file(path);

@@ -75,6 +75,16 @@ keep USERS.DAT
 error_case
 unchanged USERS.DAT
 
+# A file whose size is made up: a sysfs file claims 4096 bytes and holds a
+# few. It holds no record, as an empty file does.
+sysfs_file=/sys/devices/system/cpu/online
+if [ "${HGBELL_E2E_TARGET:-}" != windows ] && [ "$(stat -c %s "$sysfs_file" 2>/dev/null)" = 4096 ]; then
+  new_case sysfs_user_file
+  write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" "$sysfs_file" RECENT.BBS RECENT.ANS R Y
+  error_case
+  grep -qxF "hgbell: cannot read $sysfs_file: it holds no user record" "$err_file" || fail "sysfs: $(cat "$err_file")"
+fi
+
 new_case all_ff_records
 head -c 2560 /dev/zero | tr '\0' '\377' >USERS.DAT
 error_case

@@ -49,6 +49,12 @@ TEST_F(DosPath, DrivesBackslashesAndLetterCaseMeanWhatDosMeans) {
       {"C:\\TRIBBS\\DISPLAY\\BULLET8.ANS", c + "/TRIBBS/DISPLAY/BULLET8.ANS"},  // new: as written, in the folder found
       {"C:\\TRIBBS\\NOWHERE\\X.BBS", c + "/TRIBBS/NOWHERE/X.BBS"},              // stays as written
       {"C:TRIBBS\\MWORK\\USERS.DAT", c + "/TRIBBS/MWORK/users.dat"},
+      // DOS never climbs above a drive's root, and "." and ".." are taken as DOS takes them.
+      {"C:\\..\\OUTSIDE\\B.BBS", c + "/OUTSIDE/B.BBS"},
+      {"C:\\TRIBBS\\..\\..\\..\\TRIBBS\\MWORK\\USERS.DAT", c + "/TRIBBS/MWORK/users.dat"},
+      {"c:..\\tribbs\\.\\mwork\\users.dat", c + "/TRIBBS/MWORK/users.dat"},
+      {"C:\\TRIBBS\\NOWHERE\\..\\display\\BULLET8.BBS", c + "/TRIBBS/DISPLAY/Bullet8.bbs"},
+      {"C:\\..", c},
       {"srv\\bbs\\tribbs\\mwork\\USERS.DAT", "srv/bbs/TRIBBS/MWORK/users.dat"},  // relative, from the current folder
       {"srv/bbs/TRIBBS/./MWORK/../MWORK/users.dat", "srv/bbs/TRIBBS/./MWORK/../MWORK/users.dat"},
       {"USERS.DAT", "USERS.DAT"},
@@ -73,13 +79,33 @@ TEST_F(DosPath, ADriveWithoutItsFolderSaysWhatToSet) {
   EXPECT_THROW(resolve("d:x"), RunError);
 }
 
+TEST_F(DosPath, UncPathsAndAnEmptyDriveAreErrorsThatSaySo) {
+  folders_['E'] = "";
+  const struct {
+    const char* configured;
+    const char* message;
+  } cases[] = {
+      {"\\\\server\\share\\USERS.DAT", "cannot use \\\\server\\share\\USERS.DAT: UNC paths are not supported"},
+      {"E:\\USERS.DAT",
+       "E:\\USERS.DAT is a DOS path: HGBELL_DRIVE_E is empty: set it to the folder that the BBS sees as drive E:"},
+  };
+  for (const auto& c : cases) {
+    try {
+      resolve(c.configured);
+      ADD_FAILURE() << c.configured << ": no error";
+    } catch (const RunError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
 TEST(DriveFolders, TheEnvironmentNamesEachDriveInUpperCase) {
   ::setenv("HGBELL_DRIVE_E", "/srv/e", 1);
   ::setenv("HGBELL_DRIVE_F", "", 1);
   const DriveFolders drives = drive_folders_from_environment();
   EXPECT_EQ(drives('E'), "/srv/e");
   EXPECT_EQ(drives('e'), "/srv/e");
-  EXPECT_EQ(drives('F'), std::nullopt) << "empty is not set";
+  EXPECT_EQ(drives('F'), "") << "set but empty stays empty, for the error to say so";
   ::unsetenv("HGBELL_DRIVE_E");
   ::unsetenv("HGBELL_DRIVE_F");
   EXPECT_EQ(drives('E'), std::nullopt);

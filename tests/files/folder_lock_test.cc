@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/run_error.h"
 #include "support/run_error_of.h"
@@ -14,34 +17,91 @@ namespace {
 
 using std::chrono::milliseconds;
 
+const std::vector<LockedFolder> kThisFolder{{".", "this folder"}};
+
 TEST(FolderLock, ASecondRunWaitsSaysSoOnceAndGivesUpAtItsLimit) {
   testing::TempDir dir;
   int first_waits = 0;
   std::optional<FolderLock> first;
-  first.emplace(system_file_system(), milliseconds(0), [&] { ++first_waits; });
+  first.emplace(system_file_system(), kThisFolder, milliseconds(0), [&](const LockedFolder&) { ++first_waits; });
   EXPECT_FALSE(first->waited());
   EXPECT_EQ(first_waits, 0);
 
-  int waits = 0;
-  const RunError error =
-      testing::run_error_of([&] { FolderLock second(system_file_system(), milliseconds(350), [&] { ++waits; }); });
+  std::vector<std::string> waited_for;
+  const RunError error = testing::run_error_of([&] {
+    FolderLock second(system_file_system(), kThisFolder, milliseconds(350),
+                      [&](const LockedFolder& folder) { waited_for.push_back(folder.path); });
+  });
   EXPECT_STREQ(error.what(), "cannot run in this folder: another hgbell run in this folder has not finished");
-  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(waited_for, std::vector<std::string>{"."});
 
   // Once the first run is gone, the folder is free again at once.
   first.reset();
-  FolderLock third(system_file_system(), milliseconds(0), [&] { ++waits; });
+  FolderLock third(system_file_system(), kThisFolder, milliseconds(0), [&](const LockedFolder&) { ++first_waits; });
   EXPECT_FALSE(third.waited());
-  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(first_waits, 0);
 }
 
 TEST(FolderLock, ALockThatIsFreedWhileWaitingIsTaken) {
   testing::TempDir dir;
   std::optional<FolderLock> first;
-  first.emplace(system_file_system(), milliseconds(0), [] {});
+  first.emplace(system_file_system(), kThisFolder, milliseconds(0), [](const LockedFolder&) {});
   // The waiting is told to the screen: there, the other run ends.
-  FolderLock second(system_file_system(), milliseconds(5000), [&] { first.reset(); });
+  FolderLock second(system_file_system(), kThisFolder, milliseconds(5000), [&](const LockedFolder&) { first.reset(); });
   EXPECT_TRUE(second.waited());
+}
+
+// The bulletins' folder is often the current one, under another spelling:
+// one process locking a folder twice would wait for itself.
+TEST(FolderLock, OneFolderUnderManySpellingsIsLockedOnce) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("sub");
+  std::filesystem::create_directory("other");
+  const std::vector<LockedFolder> folders{
+      {".", "this folder"},    {"sub/..", "the folder sub/.."}, {"other", "the folder other"},
+      {"./", "the folder ./"}, {"other/", "the folder other/"}, {"missing", "the folder missing"}};
+  std::optional<FolderLock> run;
+  run.emplace(system_file_system(), folders, milliseconds(0), [](const LockedFolder&) {});
+  EXPECT_FALSE(run->waited());
+  EXPECT_TRUE(run->unlocked().empty());
+
+  // Each of them is held against another run, whatever it calls it.
+  for (const LockedFolder& folder : {LockedFolder{"sub/..", "the folder sub/.."}, LockedFolder{"other/.", "other"}}) {
+    SCOPED_TRACE(folder.path);
+    EXPECT_THROW(FolderLock(system_file_system(), {folder}, milliseconds(0), [](const LockedFolder&) {}), RunError);
+  }
+  run.reset();
+  FolderLock again(system_file_system(), {{"other/.", "other"}}, milliseconds(0), [](const LockedFolder&) {});
+  EXPECT_FALSE(again.waited());
+}
+
+/// The real file system, telling the order in which folders are locked.
+class LockOrder : public FileSystem {
+ public:
+  Locking lock_folder(const std::string& folder, const std::string& label, File* lock) override {
+    order.push_back(folder);
+    return FileSystem::lock_folder(folder, label, lock);
+  }
+  std::vector<std::string> order;
+};
+
+// Two runs that each name the other's folder as their bulletins' folder
+// take their locks in the same order, so that neither holds what the other
+// waits for.
+TEST(FolderLock, FoldersAreLockedInOneOrderWhateverOrderTheyAreNamedIn) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("node1");
+  std::filesystem::create_directory("node2");
+  LockOrder one;
+  LockOrder two;
+  {
+    FolderLock first(one, {{"node1", "node1"}, {"node2", "node2"}}, milliseconds(0), [](const LockedFolder&) {});
+  }
+  {
+    FolderLock second(two, {{"node2", "node2"}, {"node1", "node1"}}, milliseconds(0), [](const LockedFolder&) {});
+  }
+  ASSERT_EQ(one.order.size(), 2u);
+  EXPECT_EQ(one.order, two.order);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
   testing::TempDir dir;
   std::optional<FolderLock> lock;
-  lock.emplace(system_file_system(), std::chrono::milliseconds(0), [] {});
+  lock.emplace(system_file_system(), std::vector<LockedFolder>{{".", "this folder"}}, std::chrono::milliseconds(0),
+               [](const LockedFolder&) {});
   EXPECT_TRUE(dir.exists(FolderLock::kLockFileName));
   EXPECT_THROW(ItemReader(system_file_system(), FolderLock::kLockFileName), RunError)
       << "anyone else may open the lock file";

@@ -434,6 +434,46 @@ TEST_F(CallersScan, UserFileWithoutACompleteRecordIsAnErrorAndLeavesNoWorkFile) 
   }
 }
 
+/// A user file that holds less than its size claims: one the host cuts to
+/// nothing just after its size was taken, or a file whose size is made up
+/// (a sysfs file claims 4096 bytes and holds 20).
+class ClaimingFileSystem : public FaultyFileSystem {
+ public:
+  std::int64_t size_of(File& file) override {
+    const std::int64_t size = FaultyFileSystem::size_of(file);
+    if (cut_once_counted) std::filesystem::resize_file("USERS.DAT", 0);
+    return claimed > 0 ? claimed : size;
+  }
+  bool cut_once_counted = false;
+  std::int64_t claimed = 0;
+};
+
+TEST_F(CallersScan, AUserFileThatHoldsLessThanItClaimsIsAsEmptyAsAnEmptyOne) {
+  struct Case {
+    const char* what;
+    std::size_t length;
+    bool cut;
+    std::int64_t claimed;
+  } cases[] = {{"cut to nothing once counted", 3 * 256, true, 0},
+               {"claiming 4096 bytes, holding 20", 20, false, 4096},
+               {"claiming two records, holding one but a byte", 255, false, 512}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir case_dir;
+    std::string users;
+    for (int n = 0; n < 3; ++n) users += today_caller("CALLER").bytes();
+    write_here("USERS.DAT", users.substr(0, c.length));
+    ClaimingFileSystem claiming;
+    claiming.cut_once_counted = c.cut;
+    claiming.claimed = c.claimed;
+    screen.clear_screen();
+    EXPECT_STREQ(testing::run_error_of([&] { scan_todays_callers(claiming, clock, run_screen, config); }).what(),
+                 "cannot read USERS.DAT: it holds no user record");
+    for (const char* name : kAllWorkFiles) EXPECT_FALSE(exists_here(name)) << name;
+    EXPECT_TRUE(screen.blank());
+  }
+}
+
 TEST_F(CallersScan, ABadFirstRecordLeavesNoWorkFileAndALaterOneLeavesTheCallersBeforeIt) {
   RecordBuilder bad = today_caller("NO NUL");
   bad.without_nul(47, 31);  // the location

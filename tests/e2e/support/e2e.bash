@@ -217,6 +217,29 @@ busy_board() {
   cp RECENT.ANS single.ans
 }
 
+# two_nodes: two nodes' folders, $work/bbs/node1 and node2, whose
+# configurations name one user file ($work/bbs/USERS.DAT, of 500 users) and
+# one pair of bulletins, in $display ($work/bbs/display), under their own
+# board names; each node's pair as one run alone writes it is kept as
+# $work/node<n>.bbs and .ans. pair_of N: the pair in $display is node N's.
+two_nodes() {
+  display=$work/bbs/display
+  mkdir -p "$work/bbs/node1" "$work/bbs/node2" "$display"
+  "$make_user_file" --records 500 --today-share 0.2 --date "$(date +%m/%d/%y)" --seed 3 --output "$work/bbs/USERS.DAT" \
+    >/dev/null 2>&1 || fail "make_user_file"
+  local node
+  for node in 1 2; do
+    cd "$work/bbs/node$node" || fail "cd"
+    write_config "Node $node BBS" "Sid Sysop" Sid "Cora Cosysop" Cora ../USERS.DAT ../display/B.BBS ../display/B.ANS R Y
+    run_hgbell
+    [ "$status" -eq 0 ] || fail "node $node alone: status $status: $(cat "$err_file")"
+    cp "$display/B.BBS" "$work/node$node.bbs"
+    cp "$display/B.ANS" "$work/node$node.ans"
+  done
+  ! cmp -s "$work/node1.bbs" "$work/node2.bbs" || fail "the two nodes' bulletins do not differ"
+}
+pair_of() { cmp -s "$display/B.BBS" "$work/node$1.bbs" && cmp -s "$display/B.ANS" "$work/node$1.ans"; }
+
 # --- The terminal: a tmux pane of 80 x 25.
 
 # terminal_script FILE COMMAND_LINE [TEXT]: a script for a pane that runs

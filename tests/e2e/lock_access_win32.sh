@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Windows build's folder lock is a file that only one run may open: a
+# sharing violation is another run, to be waited for. Access denied is not:
+# a folder the user may not write, or a leftover read-only .hgbell.lock, is
+# an error at once that says so, not a minute's wait and then "another run".
+# Root may write anything, under wine too, so the runs are another user's,
+# with a wine prefix of that user's own.
+source "$(dirname "$0")/support/e2e.bash"
+[ "${HGBELL_E2E_TARGET:-}" = windows ] || skip "for the Windows build"
+# The wrapper beside the tests: exec env WINEPREFIX=... WINEDEBUG=... WINE EXE "$@"
+read -r _ _ _ _ wine exe _ < <(tail -n 1 "$hgbell")
+[ "${exe##*.}" = exe ] || fail "no hgbell.exe in $hgbell"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null || skip "no setpriv to run as another user"
+  home=$work/home
+  mkdir "$home" && chown 65534:65534 "$home" && chmod 711 "$work" || fail "a home for nobody"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" WINEPREFIX="$home/prefix")
+  on_exit "${as_user[*]} wineserver -k >/dev/null 2>&1"
+fi
+user_hgbell() { timeout -k 5 45 "${as_user[@]}" WINEDEBUG=-all "$wine" "$exe" "$@"; }
+
+mkdir "$work/board" && cd "$work/board" || fail "mkdir"
+"$make_user_file" --records 100 --today-share 0.2 --date "$(date +%m/%d/%y)" --seed 2 --output USERS.DAT \
+  >/dev/null 2>&1 || fail "make_user_file"
+write_config "Locked BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT B.BBS B.ANS R Y
+chmod 644 USERS.DAT hgbell.cfg
+on_exit "chmod -R u+rwx '$work'"
+
+# denied WHAT CAUSE: the run ends at once on the error screen with CAUSE,
+# having waited for no one.
+denied() {
+  user_hgbell >"$out_file" 2>"$err_file" </dev/null
+  status=$?
+  [ "$status" -ne 124 ] || fail "$1: the run waited until it was stopped"
+  [ "$status" -eq 1 ] || fail "$1: status $status: $(cat "$err_file")"
+  grep -q 'Waiting' "$out_file" && fail "$1: the run waited for another run: $(cat "$out_file")"
+  grep -qxF "hgbell: $2" "$err_file" || fail "$1: $(tr -d '\r' <"$err_file")"
+  [ ! -e B.BBS ] && [ ! -e B.ANS ] || fail "$1: bulletins were written"
+  note "$1: $2"
+}
+
+# A folder the user may read but not write.
+chmod 555 .
+denied "a folder the user may not write" "cannot lock this folder: Permission denied"
+# A read-only lock file that a copy or a crash left behind.
+chmod 777 . && : >.hgbell.lock && chmod 444 .hgbell.lock
+denied "a read-only .hgbell.lock" "cannot lock this folder: .hgbell.lock is read-only: delete it"
+# Without it, the same user's run goes through.
+rm -f .hgbell.lock
+user_hgbell >"$out_file" 2>"$err_file" </dev/null || fail "the run without the lock file: $(cat "$err_file")"
+[ -s B.BBS ] && [ -s B.ANS ] || fail "the run without the lock file wrote no bulletins"
+[ ! -e .hgbell.lock ] || fail "the lock file outlived the run"
+echo PASS
