@@ -6,6 +6,8 @@
 source "$(dirname "$0")/support/e2e.bash"
 require systemd-analyze systemd
 require systemd-escape systemd
+# The unit is the same for every architecture; the package check looks at the packaged one.
+native_only "the build tree of the program, installed by cmake"
 build=$bin
 [ -f "$build/CMakeCache.txt" ] || fail "no CMake build tree at $build (the binary's own directory)"
 env -u DESTDIR cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
