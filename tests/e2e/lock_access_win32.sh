@@ -7,18 +7,25 @@
 # with a wine prefix of that user's own.
 source "$(dirname "$0")/support/e2e.bash"
 [ "${HGBELL_E2E_TARGET:-}" = windows ] || skip "for the Windows build"
-# The wrapper beside the tests: exec env WINEPREFIX=... WINEDEBUG=... WINE EXE "$@"
-read -r _ _ _ _ wine exe _ < <(tail -n 1 "$hgbell")
-[ "${exe##*.}" = exe ] || fail "no hgbell.exe in $hgbell"
+# The wrapper beside the tests: exec env [WINEARCH=...] WINEPREFIX=... WINEDEBUG=... WINE EXE "$@"
+read -r -a words < <(tail -n 1 "$hgbell")
+wine='' exe='' arch=()
+for ((i = 1; i < ${#words[@]}; ++i)); do
+  case "${words[i]}" in
+    *.exe) exe=${words[i]} wine=${words[i - 1]} ;;
+    WINEARCH=*) arch=("${words[i]}") ;;
+  esac
+done
+[ -n "$exe" ] || fail "no hgbell.exe in $hgbell"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || skip "no setpriv to run as another user"
   home=$work/home
   mkdir "$home" && chown 65534:65534 "$home" && chmod 711 "$work" || fail "a home for nobody"
-  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" WINEPREFIX="$home/prefix")
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" WINEPREFIX="$home/prefix" "${arch[@]}")
   on_exit "${as_user[*]} wineserver -k >/dev/null 2>&1"
 fi
-user_hgbell() { timeout -k 5 45 "${as_user[@]}" WINEDEBUG=-all "$wine" "$exe" "$@"; }
+user_hgbell() { timeout -k 5 45 "${as_user[@]}" env WINEDEBUG=-all "${arch[@]}" "$wine" "$exe" "$@"; }
 
 mkdir "$work/board" && cd "$work/board" || fail "mkdir"
 "$make_user_file" --records 100 --today-share 0.2 --date "$(date +%m/%d/%y)" --seed 2 --output USERS.DAT \
