@@ -11,6 +11,9 @@ require strace strace
 strace -f -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
 # A sanitizer's runtime makes system calls of its own.
 [ -z "${HGBELL_SANITIZED:-}" ] || skip "the sanitized build; these run on the release build"
+# Node 2 must reach the lock while node 1 is held: under an emulator a run
+# takes too long to start for that to be sure.
+native_only "a run held by strace while another one starts"
 
 two_nodes
 
@@ -18,7 +21,7 @@ two_nodes
 # bulletin in place, the ANSI one not yet): node 2's run, started then,
 # waits for it, and puts its own pair in place after it.
 cd "$work/bbs/node1" || fail "cd"
-strace -f -qq -o /dev/null -e trace=rename -e inject=rename:delay_exit=1500000:when=1 \
+strace -f -qq -o /dev/null -e trace=rename -e inject=rename:delay_exit=3000000:when=1 \
   "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
 held=$!
 mono_in_place() { cmp -s "$display/B.BBS" "$work/node1.bbs"; }
