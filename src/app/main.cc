@@ -20,11 +20,8 @@ int main(int argc, char** argv) {
   const std::string tail = command_tail(argc, argv);
   // --help, --version and unknown options touch neither screen nor file.
   if (const std::optional<int> status = answer_option(tail, kStandardOutput, kStandardError)) return *status;
-  // Decided once: whether what is typed and shown is UTF-8. Asked first,
-  // as part of start-up: the C library loads the locale's tables here, and
-  // what can fail in that loading it does not report but aborts on.
-  const TextForm form = user_text_form();
-  if (choose_mode(tail) == Mode::kWatch) {
+  const Mode mode = choose_mode(tail);
+  if (mode == Mode::kWatch) {
     // Held before anything else: from here on they end the watch between
     // runs. Plain lines, on a terminal too.
     watch_signals::hold();
@@ -32,8 +29,16 @@ int main(int argc, char** argv) {
     WatchConsole console(kStandardOutput, kStandardError);
     return run_watch(console, system_file_system(), system_clock(), WatchSeams::real());
   }
+  // Decided once, and only where text is typed or shown on a terminal:
+  // whether it is UTF-8. For setup it is asked before anything else: the C
+  // library loads the locale's tables then, and what can fail in that
+  // loading it does not report but aborts on. A run into a file or a pipe
+  // shows bytes as they are and needs no locale.
+  std::optional<TextForm> form;
+  if (mode == Mode::kSetup) form = user_text_form();
   // Decided once: a terminal gets the full screen, anything else plain lines.
   const bool screen = is_terminal(kStandardOutput);
+  if (!form) form = screen ? user_text_form() : TextForm::kCodePage437;
   // Before anything is drawn or written: whatever signal ends the program
   // from here on, the temporary files of unfinished replacements are removed
   // and the terminal is put back.
@@ -41,9 +46,9 @@ int main(int argc, char** argv) {
   terminal_session::start(kStandardInput, kStandardOutput, screen);
   std::unique_ptr<Console> console;
   if (screen) {
-    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError, form);
+    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   } else {
-    console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, form);
+    console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   }
   RunContext context{*console, system_file_system(), system_clock()};
   return run_program(tail, context);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "files/atomic_file.h"
 #include "files/dos_path.h"
 #include "scan/work_files.h"
 
@@ -11,13 +12,15 @@ namespace hgbell {
 namespace {
 
 /// The work file that `path` names, if any: the run removes all seven
-/// before its scan, so a bulletin under such a name would be deleted. A
-/// bulletin not made yet names one when it would be made in this folder
-/// under its name (letter case aside, as a DOS board's folder may ignore it).
+/// before its scan, so a bulletin under such a name would be deleted. The
+/// file that would be replaced (links followed, as the replacement follows
+/// them), made or not yet, is one when it lies in this folder under a work
+/// file's name (letter case aside, as a DOS board's folder may ignore it).
 const char* work_file_named_by(FileSystem& files, const std::string& path) {
-  for (const char* name : work_files::kAll) {
-    if (same_file(files, path, name)) return name;
-    if (same_but_for_case(base_name_of(path), name) && same_file(files, directory_of(path), ".")) return name;
+  const std::string target = AtomicFile::resolve_links(files, path);
+  const std::string name = base_name_of(target);
+  for (const char* work_file : work_files::kAll) {
+    if (same_but_for_case(name, work_file)) return same_file(files, directory_of(target), ".") ? work_file : nullptr;
   }
   return nullptr;
 }

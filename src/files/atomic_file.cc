@@ -22,13 +22,22 @@ std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path
   return current;  // a loop: the open below reports it
 }
 
+namespace {
+
+/// A temporary file's name before its number: .<name>.hgbell-
+std::string temporary_prefix(const std::string& target) {
+  return "." + base_name_of(target) + ".hgbell-";
+}
+
+}  // namespace
+
 std::string AtomicFile::temporary_name(const std::string& target) {
   static std::mt19937 random{std::random_device{}()};
-  return sibling_of(target, "." + base_name_of(target) + ".hgbell-" + std::to_string(random() % 1000000));
+  return sibling_of(target, temporary_prefix(target) + std::to_string(random() % 1000000));
 }
 
 void AtomicFile::remove_leftovers(FileSystem& files, const std::string& target) {
-  const std::string prefix = "." + base_name_of(target) + ".hgbell-";
+  const std::string prefix = temporary_prefix(target);
   std::vector<std::string> names;
   if (!files.list_folder(directory_of(target), &names)) return;
   for (const std::string& name : names) {

@@ -21,7 +21,10 @@ TEST(PreflightPosix, RefusesABulletinPathThroughASymbolicLink) {
   Configuration config;
   config.user_file_path = "mwork/USERS.DAT";
   config.ansi_path = "display/recent.ans";
-  for (const char* spelling : {"display/users-link", "work-link/USERS.DAT"}) {
+  // A link whose target is a work file of this folder, made yet or not: the
+  // bulletin would be written there and deleted by the next run.
+  std::filesystem::create_symlink("../hgbwsort.dat", "display/sorted-link");
+  for (const char* spelling : {"display/users-link", "work-link/USERS.DAT", "display/sorted-link"}) {
     config.mono_path = spelling;
     EXPECT_THROW(refuse_colliding_paths(system_file_system(), config), RunError) << spelling;
   }
