@@ -37,11 +37,13 @@ deps-test:
 deps-windows:
 	bash tools/install-deps.sh windows
 
-# The house format (.clang-format) holds for every C++ file in the tree.
+# The house format (.clang-format) holds for every C++ file in the tree, and
+# every include runs down the floors (tools/check-includes.sh).
 CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
 lint:
 	@test -n "$(CLANG_FORMAT)" || { echo "clang-format is not installed (Debian package clang-format)"; exit 1; }
 	git ls-files -z '*.cc' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
+	bash tools/check-includes.sh
 
 test-release: all
 	cd $(BUILD) && $(CTEST)
@@ -64,11 +66,11 @@ bench:
 
 # Regenerates the pictures in docs/images/ (needs ansilove, tmux, faketime).
 docs: all
-	bash tools/render-docs.sh $(BUILD)
+	bash docs/render-images.sh $(BUILD)
 
 fuzz:
-	cmake -S fuzz -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++-14
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DHGBELL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target configuration_fuzz item_reader_fuzz whole_run_fuzz
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_LIMIT)
 
 install: all
@@ -76,14 +78,14 @@ install: all
 
 # Builds $(BUILD)/hgbell_<version>_<arch>.deb with CPack and checks it.
 package: all
-	bash tools/package-check.sh $(BUILD)
+	bash packaging/package-check.sh $(BUILD)
 
 # $(WIN_BUILD)/hgbell.exe, for every Windows from XP SP3 on; then the proof
 # that it imports nothing XP lacks.
 windows:
 	cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF $(WIN_TOOLCHAIN)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hgbell
-	bash tools/check-xp-imports.sh $(WIN_BUILD)/hgbell.exe
+	bash packaging/check-xp-imports.sh $(WIN_BUILD)/hgbell.exe
 
 # The unit tests and the end-to-end tests that apply to Windows, under wine32
 # with one wine server for the run; the end-to-end tests run the hgbell.exe
@@ -93,12 +95,12 @@ test-windows: deps-windows windows all
 	cmake -S . -B $(WIN_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_MINGW_THREADS=posix \
 	  -DHGBELL_E2E_WINDOWS_EXE=$(abspath $(WIN_BUILD))/hgbell.exe \
 	  -DHGBELL_E2E_REFERENCE=$(abspath $(BUILD))/hgbell $(WIN_TOOLCHAIN)
-	bash tools/with-wineserver.sh $(WIN_TEST_BUILD)/wine-prefix \
+	bash tests/harness/with-wineserver.sh $(WIN_TEST_BUILD)/wine-prefix \
 	  sh -c 'cmake --build $(WIN_TEST_BUILD) -j $(JOBS) && cd $(WIN_TEST_BUILD) && $(CTEST)'
 
 # $(WIN_BUILD)/hgbell-<version>-windows-x86.zip: hgbell.exe, the manual as text, the README.
 package-windows: windows all
-	bash tools/package-windows.sh $(WIN_BUILD) $(BUILD)/hgbell
+	bash packaging/package-windows.sh $(WIN_BUILD) $(BUILD)/hgbell
 
 # Linux on ARM, cross-compiled with Debian's cross compilers; the unit and
 # end-to-end tests run under qemu-user. `make arm64` builds build-arm64/hgbell,
@@ -121,7 +123,7 @@ test-arm64 test-armhf: test-%: deps-arm
 package-arm64 package-armhf: package-%: deps-arm
 	$(ARM_CMAKE)
 	cmake --build build-$* -j $(JOBS)
-	bash tools/package-check.sh build-$*
+	bash packaging/package-check.sh build-$*
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-arm64 build-armhf build-bench build-fuzz demo

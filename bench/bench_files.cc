@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "tools/short_date.h"
 #include "tools/user_file_generator.h"
 
 namespace hgbell::bench {

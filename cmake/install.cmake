@@ -41,7 +41,7 @@ if(HGBELL_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
 else()
   # What a g++ 12 build on Debian 12 links against: the C library alone,
   # the C++ runtime being linked in; Debian 12's own for a cross build, whose
-  # static C++ library takes arc4random (2.36). tools/package-check.sh checks
+  # static C++ library takes arc4random (2.36). packaging/package-check.sh checks
   # that a cross build's binary asks for no newer one.
   if(CMAKE_CROSSCOMPILING)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")

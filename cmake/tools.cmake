@@ -1,7 +1,6 @@
 # Developer tools: the user-file generator behind `make demo` and the
 # large-file benchmarks. Built with everything else, never installed.
 add_library(hgbell_tools STATIC
-  ${CMAKE_SOURCE_DIR}/tools/short_date.cc
   ${CMAKE_SOURCE_DIR}/tools/user_file_options.cc
   ${CMAKE_SOURCE_DIR}/tools/user_file_generator.cc)
 target_include_directories(hgbell_tools PUBLIC ${CMAKE_SOURCE_DIR})

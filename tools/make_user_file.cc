@@ -15,7 +15,6 @@
 #include <io.h>  // _setmode
 #endif
 
-#include "tools/short_date.h"
 #include "tools/user_file_generator.h"
 #include "tools/user_file_options.h"
 

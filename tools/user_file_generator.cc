@@ -146,7 +146,7 @@ UserFileGenerator::UserFileGenerator(const UserFileOptions& options)
       sysop_(options.sysop.value_or("")),
       has_sysop_(options.sysop.has_value() && options.records > 0),
       state_(options.seed) {
-  const std::optional<DayNumber> today = parse_short_date(options.today);
+  const std::optional<std::chrono::sys_days> today = parse_short_date(options.today);
   if (!today) throw std::invalid_argument("today's date must be a real day as MM/DD/YY: '" + options.today + "'");
   if (!(options.today_share >= 0.0 && options.today_share <= 1.0) ||
       !(options.new_share >= 0.0 && options.new_share <= 1.0)) {
@@ -226,12 +226,13 @@ void UserFileGenerator::next_record(unsigned char* record) {
 
   // Dates: today's callers called today; the others last called from
   // yesterday back to three years ago, half of them within the last month.
-  DayNumber last_day = today_;
-  if (!calls_today) last_day -= static_cast<DayNumber>(1 + (below(2) == 0 ? below(30) : below(1100)));
-  DayNumber first_day = last_day - static_cast<DayNumber>(below(2000));
-  if (calls_today && !is_new) first_day = today_ - static_cast<DayNumber>(1 + below(2500));
+  const auto days = [](std::uint64_t count) { return std::chrono::days{static_cast<int>(count)}; };
+  std::chrono::sys_days last_day = today_;
+  if (!calls_today) last_day -= days(1 + (below(2) == 0 ? below(30) : below(1100)));
+  std::chrono::sys_days first_day = last_day - days(below(2000));
+  if (calls_today && !is_new) first_day = today_ - days(1 + below(2500));
   if (is_new) first_day = today_;
-  if (is_sysop) first_day = today_ - static_cast<DayNumber>(2000 + below(1000));
+  if (is_sysop) first_day = today_ - days(2000 + below(1000));
 
   put_text(record, kFirstCallAt, kFirstCallWidth, format_short_date(first_day));
   put_stamp(record, calls_today ? today_text_ : format_short_date(last_day), below(24 * 60));

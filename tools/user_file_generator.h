@@ -1,10 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "tools/short_date.h"
 #include "tools/user_file_options.h"
 
 namespace hgbell::tools {
@@ -43,7 +43,7 @@ class UserFileGenerator {
   bool quirks_;
   std::string sysop_;
   bool has_sysop_;
-  DayNumber today_;
+  std::chrono::sys_days today_;
   std::string today_text_;
   std::uint64_t state_;
   std::uint64_t made_ = 0;

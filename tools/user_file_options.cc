@@ -1,13 +1,20 @@
 #include "tools/user_file_options.h"
 
 #include <charconv>
+#include <cstdio>
+#include <ctime>
 #include <stdexcept>
 #include <string_view>
 
-#include "tools/short_date.h"
-
 namespace hgbell::tools {
 namespace {
+
+std::optional<unsigned> two_digits(std::string_view text, std::size_t at) {
+  const char high = text[at];
+  const char low = text[at + 1];
+  if (high < '0' || high > '9' || low < '0' || low > '9') return std::nullopt;
+  return static_cast<unsigned>((high - '0') * 10 + (low - '0'));
+}
 
 std::uint64_t whole_number(std::string_view option, std::string_view text) {
   std::uint64_t value = 0;
@@ -29,6 +36,39 @@ double share(std::string_view option, std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<std::chrono::sys_days> parse_short_date(std::string_view text) {
+  if (text.size() != 8 || text[2] != '/' || text[5] != '/') return std::nullopt;
+  const std::optional<unsigned> month = two_digits(text, 0);
+  const std::optional<unsigned> day = two_digits(text, 3);
+  const std::optional<unsigned> short_year = two_digits(text, 6);
+  if (!month || !day || !short_year) return std::nullopt;
+  const int year = static_cast<int>(*short_year) + (*short_year >= 80 ? 1900 : 2000);
+  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{*month}, std::chrono::day{*day}};
+  if (!date.ok()) return std::nullopt;
+  return std::chrono::sys_days{date};
+}
+
+std::string format_short_date(std::chrono::sys_days day) {
+  const std::chrono::year_month_day date{day};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u/%02u/%02d", static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(date.year()) % 100);
+  return text;
+}
+
+std::string local_short_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+#ifdef _WIN32
+  localtime_s(&parts, &now);
+#else
+  localtime_r(&now, &parts);
+#endif
+  char text[16];
+  std::strftime(text, sizeof text, "%m/%d/%y", &parts);
+  return text;
+}
 
 UserFileOptions parse_user_file_options(int argc, const char* const* argv) {
   UserFileOptions options;

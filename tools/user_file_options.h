@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace hgbell::tools {
 
@@ -24,6 +26,15 @@ struct UserFileOptions {
   std::string output = "USERS.DAT";
   bool help = false;
 };
+
+/// A day of the host's "MM/DD/YY" dates (years 80-99 are 19xx, 00-79 are
+/// 20xx); nothing when the text is not exactly that form or names no real
+/// day.
+std::optional<std::chrono::sys_days> parse_short_date(std::string_view text);
+/// A day as the 8 characters "MM/DD/YY".
+std::string format_short_date(std::chrono::sys_days day);
+/// The machine's local date now, as "MM/DD/YY".
+std::string local_short_date();
 
 /// Reads the command line. Throws std::invalid_argument with a message meant
 /// for the user when an option is unknown, lacks its value or has a bad one.

@@ -6,21 +6,21 @@
 #include "app/program.h"
 #include "app/usage.h"
 #include "app/watch.h"
-#include "app/watch_signals.h"
 #include "base/clock.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
-#include "files/ending_clean_up.h"
+#include "ending/ending_clean_up.h"
+#include "ending/watch_signals.h"
 #include "files/file_system.h"
 
 int main(int argc, char** argv) {
   using namespace hgbell;
   const std::string tail = command_tail(argc, argv);
-  // --help, --version and unknown options touch neither screen nor file.
-  if (const std::optional<int> status = answer_option(tail, kStandardOutput, kStandardError)) return *status;
   const Mode mode = choose_mode(tail);
+  // --help, --version and unknown options touch neither screen nor file.
+  if (const std::optional<int> status = answer_option(mode, tail, kStandardOutput, kStandardError)) return *status;
   if (mode == Mode::kWatch) {
     // Held before anything else: from here on they end the watch between
     // runs. Plain lines, on a terminal too.
@@ -51,5 +51,5 @@ int main(int argc, char** argv) {
     console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   }
   RunContext context{*console, system_file_system(), system_clock()};
-  return run_program(tail, context);
+  return run_program(mode, context);
 }

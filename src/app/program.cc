@@ -1,18 +1,17 @@
 #include "app/program.h"
 
 #include "app/error_screen.h"
-#include "app/mode_choice.h"
 #include "app/run_sequence.h"
 #include "config/setup_interview.h"
 
 namespace hgbell {
 
-int run_program(std::string_view tail, RunContext& context) {
+int run_program(Mode mode, RunContext& context) {
   int status = kExitSuccess;
   try {
     try {
       context.console.clear_screen();
-      if (choose_mode(tail) == Mode::kSetup) {
+      if (mode == Mode::kSetup) {
         run_setup_interview(context.console, context.files);
       } else {
         run_mode(context);

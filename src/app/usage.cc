@@ -43,8 +43,8 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-std::optional<int> answer_option(std::string_view tail, int out_fd, int error_fd) {
-  switch (choose_mode(tail)) {
+std::optional<int> answer_option(Mode mode, std::string_view tail, int out_fd, int error_fd) {
+  switch (mode) {
     case Mode::kHelp:
       (void)write_all(out_fd, kUsage);
       return kExitSuccess;

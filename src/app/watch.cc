@@ -3,9 +3,9 @@
 #include "app/run_context.h"
 #include "app/run_sequence.h"
 #include "app/watch_schedule.h"
-#include "app/watch_signals.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
+#include "ending/watch_signals.h"
 
 namespace hgbell {
 
@@ -21,32 +21,31 @@ std::string configured_user_file(FileSystem& files) {
   }
 }
 
-/// The looks of the watch. The user file's path is read from hgbell.cfg
-/// only when that has changed, or while the user file is not there (it may
-/// appear under another spelling of its name).
-class Looker {
+/// The files the watch watches, and the date. The user file's path is read
+/// from hgbell.cfg only when that has changed, or while the user file is
+/// not there (it may appear under another spelling of its name).
+class WatchedFiles {
  public:
-  Looker(FileSystem& files, Clock& clock, const WatchSeams& seams) : files_(files), clock_(clock), seams_(seams) {}
+  WatchedFiles(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
 
-  WatchSight look() {
-    WatchSight sight;
-    sight.configuration = stamp_of(files_, find_configuration_file(files_));
-    if (!path_read_ || sight.configuration != path_source_ || !user_file_seen_) {
+  WatchSnapshot snapshot() {
+    WatchSnapshot seen;
+    seen.configuration = stamp_of(files_, find_configuration_file(files_));
+    if (!path_read_ || seen.configuration != path_source_ || !user_file_seen_) {
       user_file_ = configured_user_file(files_);
-      path_source_ = sight.configuration;
+      path_source_ = seen.configuration;
       path_read_ = true;
     }
-    if (!user_file_.empty()) sight.user_file = stamp_of(files_, user_file_);
-    user_file_seen_ = sight.user_file.exists;
+    if (!user_file_.empty()) seen.user_file = stamp_of(files_, user_file_);
+    user_file_seen_ = seen.user_file.exists;
     const std::tm local = clock_.local(clock_.now());
-    sight.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    return sight;
+    seen.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return seen;
   }
 
  private:
   FileSystem& files_;
   Clock& clock_;
-  const WatchSeams& seams_;
   std::string user_file_;
   FileStamp path_source_;  // the stamp of the hgbell.cfg it was read from
   bool path_read_ = false;
@@ -76,14 +75,14 @@ WatchSeams WatchSeams::real() {
 
 int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
   WatchSchedule schedule;
-  Looker looker(files, clock, seams);
+  WatchedFiles watched(files, clock);
   for (;;) {
-    const WatchSight sight = looker.look();
-    if (schedule.due(sight, seams.elapsed())) {
-      schedule.ran(sight);
+    const WatchSnapshot snapshot = watched.snapshot();
+    if (schedule.due(snapshot, seams.elapsed())) {
+      schedule.ran(snapshot);
       run_once(console, files, clock);
     }
-    if (const std::optional<int> status = seams.wait(kWatchLook)) return *status;
+    if (const std::optional<int> status = seams.wait(kWatchInterval)) return *status;
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace hgbell {
 
-/// How often the watch looks.
-inline constexpr std::chrono::milliseconds kWatchLook{1000};
+/// How often the watch takes a snapshot of its files.
+inline constexpr std::chrono::milliseconds kWatchInterval{1000};
 
 /// What the watch sleeps with, looks at files with and times changes by:
 /// the real ones by default; a test's drive it at its own speed.

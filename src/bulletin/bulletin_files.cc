@@ -5,7 +5,7 @@
 #include "base/run_error.h"
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/mono_bulletin.h"
-#include "files/ending_signals.h"
+#include "ending/ending_signals.h"
 
 namespace hgbell {
 

@@ -1,7 +1,7 @@
 #include <cerrno>
 
 #include "console/stream_io.h"
-#include "files/windows_support.h"
+#include "windows/windows_support.h"
 
 namespace hgbell {
 

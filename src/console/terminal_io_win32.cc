@@ -6,9 +6,9 @@
 #include "console/console.h"
 #include "console/ecma48_screen.h"
 #include "console/terminal_io.h"
-#include "files/windows_lock.h"
-#include "files/windows_newer_calls.h"
-#include "files/windows_support.h"
+#include "windows/windows_lock.h"
+#include "windows/windows_newer_calls.h"
+#include "windows/windows_support.h"
 
 namespace hgbell::terminal_io {
 

@@ -7,7 +7,7 @@ namespace hgbell {
 /// Ctrl-C, Ctrl-Break or the console closed), the terminal gets its settings
 /// back (termios; the console's input mode), attributes reset, the cursor
 /// visible and placed below the last line written. An ending signal does so
-/// through the ending clean-up (files/ending_clean_up.h).
+/// through the ending clean-up (ending/ending_clean_up.h).
 namespace terminal_session {
 
 /// Saves the settings of `input_fd` (when it is a terminal) and installs

@@ -9,7 +9,7 @@
 
 #include "console/stream_io.h"
 #include "console/terminal_session.h"
-#include "files/ending_signals.h"
+#include "ending/ending_signals.h"
 
 namespace hgbell::terminal_session {
 

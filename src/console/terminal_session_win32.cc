@@ -5,7 +5,7 @@
 #include "console/stream_io.h"
 #include "console/terminal_io.h"
 #include "console/terminal_session.h"
-#include "files/windows_support.h"
+#include "windows/windows_support.h"
 
 namespace hgbell::terminal_session {
 

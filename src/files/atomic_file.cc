@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "base/run_error.h"
-#include "files/ending_signals.h"
-#include "files/pending_files.h"
+#include "ending/ending_signals.h"
+#include "ending/pending_files.h"
 
 namespace hgbell {
 

@@ -153,11 +153,6 @@ std::string sibling_of(const std::string& path, const std::string& name);
 /// Whether a path starts at a root (/; C:\, \\server\ on Windows).
 bool is_absolute_path(const std::string& path);
 
-/// Removes a file outside the seam, for the clean-up when the program is
-/// ended: async-signal-safe on POSIX (unlink), a Windows console control
-/// handler's thread on Windows. Failures are not reported.
-void remove_file_now(const char* path);
-
 /// The real file system, shared by the whole program.
 FileSystem& system_file_system();
 

@@ -182,10 +182,6 @@ FileSystem::Locking FileSystem::lock_folder(const std::string& folder, const std
   fail("lock", label, errno);
 }
 
-void remove_file_now(const char* path) {
-  (void)::unlink(path);
-}
-
 std::string directory_of(const std::string& path) {
   std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

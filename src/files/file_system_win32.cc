@@ -7,8 +7,8 @@
 #include "base/run_error.h"
 #include "files/file_system.h"
 #include "files/folder_lock.h"
-#include "files/windows_newer_calls.h"
-#include "files/windows_support.h"
+#include "windows/windows_newer_calls.h"
+#include "windows/windows_support.h"
 
 namespace hgbell {
 
@@ -29,31 +29,8 @@ constexpr DWORD kRenamePause = 100;
 constexpr int kLockTries = 10;
 constexpr DWORD kLockPause = 50;
 
-bool separator(wchar_t c) {
-  return c == L'\\' || c == L'/';
-}
 bool separator(char c) {
   return c == '\\' || c == '/';
-}
-
-/// A path for the wide Win32 calls. One that is too long for them (260
-/// characters with the terminating NUL; 248 for a directory) goes in the
-/// \\?\ form, which takes no / and no relative parts: it is made whole
-/// first.
-std::wstring native(const std::string& path) {
-  std::wstring wide = windows::wide(path);
-  if (wide.size() < 248 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (length == 0) return wide;
-  std::wstring full(length, L'\0');
-  const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
-  if (written == 0 || written >= length) return wide;
-  full.resize(written);
-  for (wchar_t& c : full) {
-    if (c == L'/') c = L'\\';
-  }
-  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-  return L"\\\\?\\" + full;
 }
 
 int fail(int error) {
@@ -107,7 +84,7 @@ int describe(HANDLE file, FileInfo* info) {
 }
 
 int stat_path(const std::string& path, FileInfo* info, bool follow) {
-  const std::wstring name = native(path);
+  const std::wstring name = windows::native_path(path);
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;  // directories too
   if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
   HANDLE file = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
@@ -128,7 +105,7 @@ constexpr int O_EXLOCK = 0x800000;
 /// errno.
 int open_file(const std::string& path, int flags) {
   if (path.empty()) return fail(ENOENT);
-  const std::wstring name = native(path);
+  const std::wstring name = windows::native_path(path);
   const int access_mode = flags & (O_RDONLY | O_WRONLY | O_RDWR);
   DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
   if (access_mode == O_RDONLY || access_mode == O_RDWR) access |= GENERIC_READ;
@@ -243,8 +220,8 @@ bool FileSystem::read_link(const std::string& path, std::string* target) {
   // an absolute path, which the caller takes as it is.
   FileInfo info;
   if (!look(path, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return false;
-  HANDLE file = ::CreateFileW(native(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = ::CreateFileW(windows::native_path(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   std::wstring final(MAX_PATH, L'\0');
   DWORD length = windows::final_path_name(file, final.data(), static_cast<DWORD>(final.size()));
@@ -270,8 +247,8 @@ bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* 
   if (!pattern.empty() && !separator(pattern.back())) pattern += '\\';
   pattern += '*';
   WIN32_FIND_DATAW entry;
-  HANDLE search =
-      ::FindFirstFileExW(native(pattern).c_str(), FindExInfoStandard, &entry, FindExSearchNameMatch, nullptr, 0);
+  HANDLE search = ::FindFirstFileExW(windows::native_path(pattern).c_str(), FindExInfoStandard, &entry,
+                                     FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return false;
   names->clear();
   do {
@@ -284,8 +261,8 @@ bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* 
 }
 
 void FileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
-  const std::wstring source = native(from);
-  const std::wstring target = native(to);
+  const std::wstring source = windows::native_path(from);
+  const std::wstring target = windows::native_path(to);
   for (int attempt = 1;; ++attempt) {
     if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
     const DWORD error = ::GetLastError();
@@ -306,12 +283,13 @@ void FileSystem::sync_folder(const std::string&) {
 }
 
 FileSystem::NewName FileSystem::add_name(const std::string& existing, const std::string& name) {
-  if (::CreateHardLinkW(native(name).c_str(), native(existing).c_str(), nullptr)) return NewName::kMade;
+  if (::CreateHardLinkW(windows::native_path(name).c_str(), windows::native_path(existing).c_str(), nullptr))
+    return NewName::kMade;
   return windows::errno_from(::GetLastError()) == EEXIST ? NewName::kTaken : NewName::kCannot;
 }
 
 bool FileSystem::remove(const std::string& path) {
-  const std::wstring name = native(path);
+  const std::wstring name = windows::native_path(path);
   if (::DeleteFileW(name.c_str())) return true;
   fail_open(name);
   if (errno == ENOENT) return false;
@@ -339,15 +317,11 @@ FileSystem::Locking FileSystem::lock_folder(const std::string& folder, const std
     ::Sleep(kLockPause);
   }
   const int error = errno;
-  const DWORD attributes = ::GetFileAttributesW(native(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(windows::native_path(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     throw RunError("cannot lock " + label, path + " is read-only: delete it");
   }
   fail("lock", label, error);
-}
-
-void remove_file_now(const char* path) {
-  (void)::DeleteFileW(native(path).c_str());
 }
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "files/fixed_width.h"
+#include "base/fixed_width.h"
 #include "files/item_reader.h"
 #include "scan/work_files.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "files/fixed_width.h"
+#include "base/fixed_width.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
 #include "listing/listed_row.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "files/fixed_width.h"
+#include "base/fixed_width.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"

@@ -12,7 +12,7 @@ TEST(Program, RunWithoutConfigurationEndsOnTheErrorScreenWithStatusOne) {
   testing::TempDir dir;
   ScreenModel screen;
   RunContext context{screen, system_file_system(), system_clock()};
-  EXPECT_EQ(run_program("", context), kExitError);
+  EXPECT_EQ(run_program(choose_mode(""), context), kExitError);
   EXPECT_EQ(screen.text_at(13, 18, 6), "ERROR:");
   EXPECT_EQ(screen.text_at(1, 26, 20), std::string(20, ' ')) << "the banner is cleared away";
   EXPECT_EQ(screen.reported_cause(), "cannot open hgbell.cfg: No such file or directory");
@@ -24,7 +24,7 @@ TEST(Program, BreakAtTheKeyboardEndsWithStatus130) {
   ScreenModel screen;
   screen.script_input({ScreenModel::kBreak});
   RunContext context{screen, system_file_system(), system_clock()};
-  EXPECT_EQ(run_program("setup", context), kExitBreak);
+  EXPECT_EQ(run_program(choose_mode("setup"), context), kExitBreak);
   EXPECT_FALSE(dir.exists("hgbell.cfg"));
   EXPECT_TRUE(screen.pauses().empty()) << "no error screen";
   EXPECT_TRUE(screen.finished());

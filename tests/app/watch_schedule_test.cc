@@ -29,12 +29,12 @@ void PrintTo(const Script& script, std::ostream* out) {
   *out << script.name;
 }
 
-WatchSight sight_of(const Look& look) {
-  WatchSight sight;
-  sight.configuration = {true, 300 + look.configuration, 1000 + look.configuration, 7, 1};
-  if (look.user_file > 0) sight.user_file = {true, 256 * look.user_file, 5000 + look.user_file, 7, 2};
-  sight.date = {2025, 3, look.day};
-  return sight;
+WatchSnapshot snapshot_of(const Look& look) {
+  WatchSnapshot snapshot;
+  snapshot.configuration = {true, 300 + look.configuration, 1000 + look.configuration, 7, 1};
+  if (look.user_file > 0) snapshot.user_file = {true, 256 * look.user_file, 5000 + look.user_file, 7, 2};
+  snapshot.date = {2025, 3, look.day};
+  return snapshot;
 }
 
 class WatchScheduleScripts : public ::testing::TestWithParam<Script> {};
@@ -44,10 +44,10 @@ TEST_P(WatchScheduleScripts, RunsWhenDue) {
   WatchSchedule schedule;
   std::vector<int> due;
   for (std::size_t i = 0; i < script.looks.size(); ++i) {
-    const WatchSight sight = sight_of(script.looks[i]);
-    if (schedule.due(sight, std::chrono::seconds(static_cast<int>(i)))) {
+    const WatchSnapshot snapshot = snapshot_of(script.looks[i]);
+    if (schedule.due(snapshot, std::chrono::seconds(static_cast<int>(i)))) {
       due.push_back(static_cast<int>(i));
-      schedule.ran(sight);
+      schedule.ran(snapshot);
     }
   }
   EXPECT_EQ(due, script.due);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/fixed_width.h"
 #include "base/run_error.h"
-#include "files/fixed_width.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 

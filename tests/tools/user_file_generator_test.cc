@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "tools/short_date.h"
 
 namespace hgbell::tools {
 namespace {

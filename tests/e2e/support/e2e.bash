@@ -2,7 +2,7 @@
 # <hgbell> <tests-dir>. Gives a fresh work directory (removed on exit, with
 # whatever the script registered with on_exit), the helper programs built
 # beside hgbell, the checks the cases share, the tmux pane of the terminal
-# tests and the gate that holds hgbell at a chosen point (tools/gate.c).
+# tests and the gate that holds hgbell at a chosen point (tests/harness/gate.c).
 set -u
 hgbell=$(realpath "$1")
 tests_dir=$(realpath "$2")
@@ -308,7 +308,7 @@ expect_colour() { wait_until "'$3' in colour $2 on row $1" colour_at "$1" "$2" "
 cursor_at() { [ "$(tm display -p -t 0 '#{cursor_y},#{cursor_x}')" = "$1,$2" ]; }
 expect_cursor() { wait_until "the cursor at row,column $1,$2 (0-based)" cursor_at "$1" "$2"; }
 
-# --- The gate (tools/gate.c), preloaded into hgbell.
+# --- The gate (tests/harness/gate.c), preloaded into hgbell.
 
 # gate SETTING...: sets $gated to the words that start a command under the
 # gate with these HGBELL_GATE_* settings, and gives it a fresh FIFO and

@@ -7,7 +7,7 @@
 # mingw's own start-up code takes from it, which no header declares, are
 # named below. Nothing else may be imported.
 #
-#   tools/check-xp-imports.sh <program.exe>
+#   packaging/check-xp-imports.sh <program.exe>
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 <program.exe>" >&2; exit 2; }
 exe=$1

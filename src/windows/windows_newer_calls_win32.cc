@@ -1,4 +1,4 @@
-#include "files/windows_newer_calls.h"
+#include "windows/windows_newer_calls.h"
 
 namespace hgbell::windows {
 

@@ -1,22 +1,23 @@
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "files/ending_clean_up.h"
-#include "files/ending_signals.h"
-#include "files/pending_files.h"
+#include "ending/ending_clean_up.h"
+#include "ending/ending_signals.h"
+#include "ending/pending_files.h"
 
 namespace hgbell::ending_clean_up {
 
 namespace {
 
-LastStep then = nullptr;
+LastStep last_step_of_program = nullptr;
 
 void on_ending_signal(int number) {
   const int saved_errno = errno;
   pending_files::remove_all();
-  if (then != nullptr) then();
+  if (last_step_of_program != nullptr) last_step_of_program();
   errno = saved_errno;
   ::signal(number, SIG_DFL);
   ::raise(number);
@@ -25,7 +26,7 @@ void on_ending_signal(int number) {
 }  // namespace
 
 void install(LastStep last_step) {
-  then = last_step;
+  last_step_of_program = last_step;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = on_ending_signal;
@@ -41,3 +42,11 @@ void install(LastStep last_step) {
 }
 
 }  // namespace hgbell::ending_clean_up
+
+namespace hgbell::pending_files {
+
+void remove_now(const char* path) {
+  (void)::unlink(path);
+}
+
+}  // namespace hgbell::pending_files

@@ -22,6 +22,12 @@ std::wstring wide(std::string_view bytes);
 /// UTF-16 as bytes of the code page; '?' for what it cannot show.
 std::string narrow(std::wstring_view text);
 
+/// A path for the wide Win32 calls. One that is too long for them (260
+/// characters with the terminating NUL; 248 for a directory) goes in the
+/// \\?\ form, which takes no / and no relative parts: it is made whole
+/// first.
+std::wstring native_path(const std::string& path);
+
 /// The errno value that stands for a Win32 error code, so that one message
 /// text (strerror) serves both platforms.
 int errno_from(DWORD error);

@@ -1,18 +1,14 @@
-#include "files/ending_clean_up.h"
-#include "files/ending_signals.h"
-#include "files/pending_files.h"
-#include "files/windows_support.h"
+#include "ending/ending_clean_up.h"
+#include "ending/ending_signals.h"
+#include "ending/exit_status.h"
+#include "ending/pending_files.h"
+#include "windows/windows_support.h"
 
 namespace hgbell::ending_clean_up {
 
 namespace {
 
-LastStep then = nullptr;
-
-// Exit statuses of a run ended at the console, as the POSIX build's
-// 128 + signal: Ctrl-C and Ctrl-Break as SIGINT, a closed console as SIGHUP.
-constexpr UINT kInterrupted = 130;
-constexpr UINT kHungUp = 129;
+LastStep last_step_of_program = nullptr;
 
 // Runs on a thread of its own, which the system starts for the event.
 BOOL WINAPI on_control(DWORD event) {
@@ -20,17 +16,25 @@ BOOL WINAPI on_control(DWORD event) {
   // are let finish first (HeldSignals).
   begin_ending_clean_up();
   pending_files::remove_all();
-  if (then != nullptr) then();
+  if (last_step_of_program != nullptr) last_step_of_program();
   const bool keyboard = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-  ::TerminateProcess(::GetCurrentProcess(), keyboard ? kInterrupted : kHungUp);
+  ::TerminateProcess(::GetCurrentProcess(), keyboard ? kExitBreak : kExitHungUp);
   return TRUE;
 }
 
 }  // namespace
 
 void install(LastStep last_step) {
-  then = last_step;
+  last_step_of_program = last_step;
   ::SetConsoleCtrlHandler(on_control, TRUE);
 }
 
 }  // namespace hgbell::ending_clean_up
+
+namespace hgbell::pending_files {
+
+void remove_now(const char* path) {
+  (void)::DeleteFileW(windows::native_path(path).c_str());
+}
+
+}  // namespace hgbell::pending_files

@@ -8,7 +8,7 @@
 # the build directory. A cross build's (arm64, armhf) programs run under
 # qemu-user.
 #
-#   tools/package-check.sh <build-dir>
+#   packaging/package-check.sh <build-dir>
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: $0 <build-dir>" >&2; exit 2; }
 build=$(realpath "$1")

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "app/program.h"
-#include "app/watch_signals.h"
+#include "ending/exit_status.h"
+#include "ending/watch_signals.h"
 
 namespace hgbell::watch_signals {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "base/cp437.h"
-#include "files/windows_support.h"
+#include "windows/windows_support.h"
 
 namespace hgbell::windows {
 
@@ -30,6 +30,24 @@ std::string narrow(std::wstring_view text) {
     bytes.push_back(static_cast<char>(cp437::byte_of(static_cast<char32_t>(unit)).value_or('?')));
   }
   return bytes;
+}
+
+// The \\?\ form takes no / and no relative parts: the path is made whole
+// first.
+std::wstring native_path(const std::string& path) {
+  std::wstring wide_path = wide(path);
+  if (wide_path.size() < 248 || wide_path.rfind(L"\\\\?\\", 0) == 0) return wide_path;
+  const DWORD length = ::GetFullPathNameW(wide_path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return wide_path;
+  std::wstring full(length, L'\0');
+  const DWORD written = ::GetFullPathNameW(wide_path.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return wide_path;
+  full.resize(written);
+  for (wchar_t& c : full) {
+    if (c == L'/') c = L'\\';
+  }
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 int errno_from(DWORD error) {

@@ -1,9 +1,7 @@
-#include "files/pending_files.h"
+#include "ending/pending_files.h"
 
 #include <atomic>
 #include <cstring>
-
-#include "files/file_system.h"
 
 namespace hgbell::pending_files {
 
@@ -31,7 +29,7 @@ void remove(int slot) {
 
 void remove_all() {
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (used[slot].exchange(false)) remove_file_now(paths[slot]);
+    if (used[slot].exchange(false)) remove_now(paths[slot]);
   }
 }
 

@@ -14,5 +14,11 @@ void remove(int slot);
 /// Unlinks every remembered file. Safe to call from a signal handler.
 void remove_all();
 
+/// Removes one file at once, outside the file system seam: what remove_all
+/// does with each, defined with the platform's ending clean-up
+/// (async-signal-safe unlink on POSIX; DeleteFileW on Windows, from the
+/// console control handler's thread). Failures are not reported.
+void remove_now(const char* path);
+
 }  // namespace pending_files
 }  // namespace hgbell

@@ -1,5 +1,5 @@
-#include "files/ending_signals.h"
-#include "files/windows_lock.h"
+#include "ending/ending_signals.h"
+#include "windows/windows_lock.h"
 
 namespace hgbell {
 

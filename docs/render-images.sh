@@ -5,7 +5,7 @@
 # seed and the clock is pinned with faketime, so the same build gives the
 # same pictures.
 #
-#   bash tools/render-docs.sh <build-dir>      (or: make docs)
+#   bash docs/render-images.sh <build-dir>      (or: make docs)
 #
 # Needs ansilove, tmux, faketime, iconv and perl. Pane captures are UTF-8
 # text with tmux's own colour sequences; they are turned into CP437 ANSI
@@ -13,7 +13,7 @@
 set -euo pipefail
 
 if [[ $# -ne 1 ]]; then
-  echo "usage: bash tools/render-docs.sh <build-dir>" >&2
+  echo "usage: bash docs/render-images.sh <build-dir>" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd)

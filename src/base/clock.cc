@@ -8,7 +8,11 @@ std::time_t Clock::now() {
 
 std::tm Clock::local(std::time_t moment) {
   std::tm parts{};
+#ifdef _WIN32
   localtime_s(&parts, &moment);  // the C runtime's thread-safe form
+#else
+  localtime_r(&moment, &parts);
+#endif
   return parts;
 }
 

@@ -1,4 +1,4 @@
-#include "files/ending_signals.h"
+#include "ending/ending_signals.h"
 
 namespace hgbell {
 

@@ -8,7 +8,7 @@
 # (faketime cannot pin 32-bit wine's clock: both run on the golden board
 # moved to today's date).
 #
-#   tools/package-windows.sh <windows-build-dir> [<native hgbell>]
+#   packaging/package-windows.sh <windows-build-dir> [<native hgbell>]
 set -euo pipefail
 [ $# -eq 1 ] || [ $# -eq 2 ] || { echo "usage: $0 <windows-build-dir> [<native hgbell>]" >&2; exit 2; }
 build=$(realpath "$1")
@@ -63,7 +63,7 @@ if [ -x /usr/lib/wine/wine ] && [ -n "$reference" ]; then
   done
   (cd "$work/native" && "$reference" </dev/null >out.txt 2>err.txt) || fail "the native build failed: $(cat "$work/native/err.txt")"
   (cd "$work/windows" &&
-    bash "$root/tools/with-wineserver.sh" "$build/wine-prefix" \
+    bash "$root/tests/harness/with-wineserver.sh" "$build/wine-prefix" \
       timeout 120 /usr/lib/wine/wine "$got/hgbell.exe" </dev/null >out.txt 2>err.txt) ||
     fail "hgbell.exe from the zip failed: $(cat "$work/windows/err.txt")"
   [ "$(date +%F)" = "$today" ] || fail "the date changed during the check: run it again"
