@@ -56,7 +56,7 @@ class MemoryFileSystem : public FileSystem {
     path_of(file);
     open_.erase(file.release());
   }
-  bool look(const std::string& path, FileInfo* info, Links) override {
+  bool file_info(const std::string& path, FileInfo* info, Links) override {
     auto it = files_.find(path);
     if (it == files_.end()) return false;
     *info = FileInfo{};
@@ -80,7 +80,7 @@ class MemoryFileSystem : public FileSystem {
     files_[to] = std::move(bytes);
   }
   void sync_folder(const std::string&) override {}
-  NewName add_name(const std::string&, const std::string&) override { return NewName::kCannot; }
+  NewName add_name(const std::string&, const std::string&) override { return NewName::kNoLinks; }
   bool remove(const std::string& path) override { return files_.erase(path) != 0; }
   Locking lock_folder(const std::string& folder, const std::string& label, File* lock) override {
     *lock = opened(folder, label);
@@ -95,7 +95,7 @@ class MemoryFileSystem : public FileSystem {
   }
   /// The path of an open file; a file used after it was closed is a fault.
   const std::string& path_of(const File& file) const {
-    auto it = open_.find(file.id());
+    auto it = open_.find(file.handle());
     if (it == open_.end()) std::abort();
     return it->second;
   }

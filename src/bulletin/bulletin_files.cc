@@ -9,54 +9,6 @@
 
 namespace hgbell {
 
-namespace {
-
-/// A second name (a hard link) for the earlier file at `target`, so it can
-/// be put back; empty when there is none, or the file system cannot link.
-std::string keep_earlier(FileSystem& files, const std::string& target) {
-  FileInfo info;
-  if (!files.look(target, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kRegular) return {};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string kept = AtomicFile::temporary_name(target);
-    const FileSystem::NewName made = files.add_name(target, kept);
-    if (made == FileSystem::NewName::kMade) return kept;
-    if (made == FileSystem::NewName::kCannot) return {};
-  }
-  return {};
-}
-
-/// Removes the kept name once it is not needed. One retry: leaving it
-/// would leave a temporary file beside the bulletin.
-void drop_kept(FileSystem& files, const std::string& kept) {
-  if (kept.empty()) return;
-  try {
-    files.remove(kept);
-  } catch (const RunError&) {
-    files.remove(kept);
-  }
-}
-
-/// After the ANSI bulletin failed: the earlier MONO bulletin back in its
-/// place, or none, as there was none before. Best effort, as the error on
-/// its way is the one to report.
-void put_back(FileSystem& files, const std::string& kept, const std::string& target, bool existed) {
-  try {
-    if (!kept.empty()) {
-      try {
-        files.replace(kept, target, target);
-      } catch (const RunError&) {
-        files.remove(kept);
-      }
-    } else if (!existed) {
-      files.remove(target);  // there was no MONO bulletin before either
-    }
-  } catch (const RunError&) {
-    // Nothing more can be done for the earlier bulletin.
-  }
-}
-
-}  // namespace
-
 std::vector<std::string> bulletin_folders(FileSystem& files, const Configuration& config) {
   return {directory_of(AtomicFile::resolve_links(files, config.mono_path)),
           directory_of(AtomicFile::resolve_links(files, config.ansi_path))};
@@ -70,7 +22,7 @@ void remove_leftover_temporaries(FileSystem& files, const Configuration& config)
 
 BulletinPair::BulletinPair(FileSystem& files, const Configuration& config, const OrderedListing& listing,
                            std::int64_t different_callers)
-    : files_(files), mono_(files, config.mono_path), ansi_(files, config.ansi_path) {
+    : mono_(files, config.mono_path), ansi_(files, config.ansi_path) {
   write_mono_bulletin(mono_.out(), config, listing, different_callers);
   mono_.prepare();
   write_ansi_bulletin(ansi_.out(), config, listing, different_callers);
@@ -79,24 +31,15 @@ BulletinPair::BulletinPair(FileSystem& files, const Configuration& config, const
 
 void BulletinPair::commit() {
   const HeldSignals held;
-  const std::string target = mono_.target();
-  const std::string kept = keep_earlier(files_, target);
-  FileInfo info;
-  const bool existed = files_.look(target, &info, Links::kRefuse);
-  try {
-    mono_.commit();
-  } catch (const RunError&) {
-    drop_kept(files_, kept);
-    throw;
-  }
+  mono_.commit_keeping_earlier();
   try {
     // With one path for both, the ANSI bulletin, written last, is what remains.
     ansi_.commit();
   } catch (const RunError&) {
-    put_back(files_, kept, target, existed);
+    mono_.put_back_earlier();
     throw;
   }
-  drop_kept(files_, kept);
+  mono_.drop_earlier();
 }
 
 }  // namespace hgbell

@@ -36,7 +36,6 @@ class BulletinPair {
   void commit();
 
  private:
-  FileSystem& files_;
   AtomicFile mono_;
   AtomicFile ansi_;
 };

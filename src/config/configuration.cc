@@ -32,7 +32,7 @@ SysopChoice parse_sysop_choice(std::string_view text) {
 
 std::string find_configuration_file(FileSystem& files) {
   FileInfo info;
-  if (files.look(kConfigurationFile, &info)) return kConfigurationFile;
+  if (files.file_info(kConfigurationFile, &info)) return kConfigurationFile;
   std::vector<std::string> names;
   if (!files.list_folder(".", &names)) return kConfigurationFile;
   std::sort(names.begin(), names.end());

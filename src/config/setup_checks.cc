@@ -60,7 +60,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
   } else {
     try {
       const std::string user_file = resolve_configured_path(files, answers.user_file_path, drives);
-      if (!files.look(user_file, &info)) {
+      if (!files.file_info(user_file, &info)) {
         add(warnings, "The user file " + answers.user_file_path + " does not exist" +
                           looked_for(answers.user_file_path, user_file, user_file) + ".");
       } else if (info.kind != FileInfo::Kind::kRegular) {
@@ -84,7 +84,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     try {
       const std::string path = resolve_configured_path(files, bulletin.path, drives);
       const std::string folder = directory_of(path);
-      if (!files.look(folder, &info) || info.kind != FileInfo::Kind::kDirectory) {
+      if (!files.file_info(folder, &info) || info.kind != FileInfo::Kind::kDirectory) {
         add(warnings, std::string("The folder of the ") + bulletin.name + " bulletin " + bulletin.path +
                           " does not exist" + looked_for(bulletin.path, path, folder) + ".");
       }

@@ -1,6 +1,7 @@
 #include "files/atomic_file.h"
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/run_error.h"
@@ -13,7 +14,7 @@ std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path
   std::string current = path;
   for (int hops = 0; hops < 40; ++hops) {
     FileInfo info;
-    if (!files.look(current, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return current;
+    if (!files.file_info(current, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return current;
     std::string target;
     if (!files.read_link(current, &target)) return current;
     if (!is_absolute_path(target)) target = sibling_of(current, target);
@@ -58,7 +59,7 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
   target_ = resolve_links(files_, path);
 
   FileInfo existing;
-  const bool exists = files_.look(target_, &existing);
+  const bool exists = files_.file_info(target_, &existing);
   if (exists && existing.kind == FileInfo::Kind::kDirectory)
     throw RunError("cannot create " + label_, "Is a directory");
   // Renaming over a device, FIFO or socket would replace the node itself
@@ -91,6 +92,13 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string l
 
 AtomicFile::~AtomicFile() {
   if (!committed_) discard();
+  if (!earlier_.empty()) {
+    try {
+      files_.remove(earlier_);
+    } catch (const RunError&) {
+      // Only an error on its way leaves the second name to this point.
+    }
+  }
 }
 
 void AtomicFile::discard() {
@@ -132,6 +140,64 @@ void AtomicFile::commit() {
   pending_slot_ = -1;
   // Makes the rename itself durable.
   files_.sync_folder(directory_of(target_));
+}
+
+namespace {
+
+/// A second name (a hard link) for the earlier file at `target`, so it can
+/// be put back; empty when there is none, or the file system cannot link.
+std::string keep_earlier(FileSystem& files, const std::string& target) {
+  FileInfo info;
+  if (!files.file_info(target, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kRegular) return {};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string kept = AtomicFile::temporary_name(target);
+    const FileSystem::NewName made = files.add_name(target, kept);
+    if (made == FileSystem::NewName::kMade) return kept;
+    if (made == FileSystem::NewName::kNoLinks) return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+void AtomicFile::commit_keeping_earlier() {
+  earlier_ = keep_earlier(files_, target_);
+  FileInfo info;
+  earlier_existed_ = files_.file_info(target_, &info, Links::kRefuse);
+  try {
+    commit();
+  } catch (const RunError&) {
+    drop_earlier();
+    throw;
+  }
+}
+
+void AtomicFile::drop_earlier() {
+  if (earlier_.empty()) return;
+  const std::string kept = std::exchange(earlier_, {});
+  // One retry: leaving it would leave a temporary file beside the target.
+  try {
+    files_.remove(kept);
+  } catch (const RunError&) {
+    files_.remove(kept);
+  }
+}
+
+void AtomicFile::put_back_earlier() {
+  const std::string kept = std::exchange(earlier_, {});
+  try {
+    if (!kept.empty()) {
+      try {
+        files_.replace(kept, target_, target_);
+      } catch (const RunError&) {
+        files_.remove(kept);
+      }
+    } else if (!earlier_existed_) {
+      files_.remove(target_);  // there was no file here before either
+    }
+  } catch (const RunError&) {
+    // Nothing more can be done for the earlier file.
+  }
 }
 
 }  // namespace hgbell

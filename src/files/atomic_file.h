@@ -28,6 +28,18 @@ class AtomicFile {
   void prepare();
   /// Replaces the target (after prepare(), if not called yet).
   void commit();
+  /// commit(), keeping the file it replaces under a second name (a hard
+  /// link) until put_back_earlier() or drop_earlier(): so that a
+  /// replacement can be undone when another made with it fails.
+  void commit_keeping_earlier();
+  /// After commit_keeping_earlier(): the earlier file back in the target's
+  /// place, or no file when there was none before. Where the file system
+  /// made no second name, the new file stays. Best effort, as it runs while
+  /// the error that wants it is on its way.
+  void put_back_earlier();
+  /// After commit_keeping_earlier(): the second name removed, as the
+  /// replacement stands ("cannot delete <name>").
+  void drop_earlier();
 
   /// The file that is replaced: the path with its symbolic links followed.
   const std::string& target() const { return target_; }
@@ -52,6 +64,10 @@ class AtomicFile {
   std::string target_;
   std::string temporary_;
   int pending_slot_ = -1;
+  /// What commit_keeping_earlier() kept: the earlier file's second name
+  /// (empty when none was made), and whether there was an earlier file.
+  std::string earlier_;
+  bool earlier_existed_ = false;
   std::unique_ptr<OutputFile> out_;
   bool prepared_ = false;
   bool committed_ = false;

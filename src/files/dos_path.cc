@@ -117,7 +117,7 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
     const std::string folder = folder_of(parts.size());
     FileInfo info;
     if (missing == std::string::npos && name != "." && name != ".." &&
-        !files.look(joined(folder, name), &info, Links::kRefuse)) {
+        !files.file_info(joined(folder, name), &info, Links::kRefuse)) {
       std::vector<std::string> entries;
       std::vector<std::string> matches;
       if (files.list_folder(folder.empty() ? "." : folder, &entries)) {

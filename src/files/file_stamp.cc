@@ -4,7 +4,7 @@ namespace hgbell {
 
 FileStamp stamp_of(FileSystem& files, const std::string& path) {
   FileInfo info;
-  if (!files.look(path, &info)) return {};
+  if (!files.file_info(path, &info)) return {};
   return {true, info.size, info.modified, info.device, info.file};
 }
 

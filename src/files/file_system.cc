@@ -9,7 +9,7 @@ namespace hgbell {
 
 File& File::operator=(File&& other) noexcept {
   std::swap(files_, other.files_);
-  std::swap(id_, other.id_);
+  std::swap(handle_, other.handle_);
   std::swap(label_, other.label_);
   return *this;  // what this held is closed when `other` goes
 }
@@ -23,9 +23,9 @@ File::~File() {
   }
 }
 
-int File::release() {
+FileHandle File::release() {
   files_ = nullptr;
-  return std::exchange(id_, -1);
+  return std::exchange(handle_, FileHandle{});
 }
 
 void FileSystem::fail(const char* doing, const std::string& name, int error) {
@@ -34,13 +34,7 @@ void FileSystem::fail(const char* doing, const std::string& name, int error) {
   throw RunError::from_errno(std::move(what), error);
 }
 
-File FileSystem::created(int fd, const std::string& label, Taken taken) {
-  if (fd >= 0) return File(*this, fd, label);
-  if (errno != EEXIST || taken == Taken::kError) fail("create", label, errno);
-  return File();
-}
-
-void FileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& label) {
+void RealFileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& label) {
   if (kind == FileInfo::Kind::kRegular) return;
   if (kind == FileInfo::Kind::kDirectory) fail("open", label, EISDIR);
   throw RunError("cannot open " + label, "not a regular file");
@@ -49,12 +43,12 @@ void FileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& l
 bool same_file(FileSystem& files, const std::string& a, const std::string& b) {
   FileInfo first;
   FileInfo second;
-  if (!files.look(a, &first) || !files.look(b, &second)) return false;
+  if (!files.file_info(a, &first) || !files.file_info(b, &second)) return false;
   return first.device == second.device && first.file == second.file;
 }
 
 FileSystem& system_file_system() {
-  static FileSystem real;
+  static RealFileSystem real;
   return real;
 }
 

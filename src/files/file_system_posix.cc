@@ -44,7 +44,7 @@ int open_file(const std::string& path, int flags, mode_t mode = 0666) {
 
 }  // namespace
 
-File FileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
+File RealFileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
   // O_NONBLOCK so that a FIFO (or a device) at the path cannot make the open
   // hang; it is refused once its type is known. It changes nothing for a
   // regular file.
@@ -59,31 +59,34 @@ File FileSystem::open_to_read(const std::string& path, const std::string& label,
   return file;
 }
 
-std::size_t FileSystem::read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) {
+std::size_t RealFileSystem::read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) {
   ssize_t n;
   do {
-    n = ::pread(file.id(), buffer, size, static_cast<off_t>(offset));
+    n = ::pread(file.handle(), buffer, size, static_cast<off_t>(offset));
   } while (n < 0 && errno == EINTR);
   if (n < 0) fail("read", file.label(), errno);
   return static_cast<std::size_t>(n);
 }
 
-std::int64_t FileSystem::size_of(File& file) {
+std::int64_t RealFileSystem::size_of(File& file) {
   struct stat status;
-  if (::fstat(file.id(), &status) != 0) fail("read", file.label(), errno);
+  if (::fstat(file.handle(), &status) != 0) fail("read", file.label(), errno);
   return static_cast<std::int64_t>(status.st_size);
 }
 
-File FileSystem::create_new(const std::string& path, const std::string& label, Taken taken) {
+File RealFileSystem::create_new(const std::string& path, const std::string& label, Taken taken) {
   // O_EXCL refuses any name that exists, a symbolic link included, so
   // nothing is ever written through a link planted there.
-  return created(open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW), label, taken);
+  const int fd = open_file(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  if (fd >= 0) return File(*this, fd, label);
+  if (errno != EEXIST || taken == Taken::kError) fail("create", label, errno);
+  return File();
 }
 
-void FileSystem::write(File& file, const void* bytes, std::size_t size) {
+void RealFileSystem::write(File& file, const void* bytes, std::size_t size) {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
-    const ssize_t n = ::write(file.id(), next, size);
+    const ssize_t n = ::write(file.handle(), next, size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail("write", file.label(), errno);
     if (n == 0) fail("write", file.label(), ENOSPC);
@@ -92,26 +95,26 @@ void FileSystem::write(File& file, const void* bytes, std::size_t size) {
   }
 }
 
-void FileSystem::sync(File& file) {
-  if (::fsync(file.id()) != 0 && errno != EINVAL && errno != EROFS) fail("write", file.label(), errno);
+void RealFileSystem::sync(File& file) {
+  if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) fail("write", file.label(), errno);
 }
 
-void FileSystem::set_permissions(File& file, unsigned permissions) {
-  if (::fchmod(file.id(), static_cast<mode_t>(permissions)) != 0) fail("create", file.label(), errno);
+void RealFileSystem::set_permissions(File& file, unsigned permissions) {
+  if (::fchmod(file.handle(), static_cast<mode_t>(permissions)) != 0) fail("create", file.label(), errno);
 }
 
-void FileSystem::close(File& file) {
+void RealFileSystem::close(File& file) {
   const std::string label = file.label();
   if (::close(file.release()) != 0) fail("write", label, errno);
 }
 
-bool FileSystem::look(const std::string& path, FileInfo* info, Links links) {
+bool RealFileSystem::file_info(const std::string& path, FileInfo* info, Links links) {
   struct stat status;
   const int result = links == Links::kFollow ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
   return describe(result, status, info) == 0;
 }
 
-bool FileSystem::read_link(const std::string& path, std::string* target) {
+bool RealFileSystem::read_link(const std::string& path, std::string* target) {
   std::string buffer(256, '\0');
   for (;;) {
     const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
@@ -125,7 +128,7 @@ bool FileSystem::read_link(const std::string& path, std::string* target) {
   }
 }
 
-bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* names) {
+bool RealFileSystem::list_folder(const std::string& path, std::vector<std::string>* names) {
   DIR* dir = ::opendir(path.c_str());
   if (dir == nullptr) return false;
   names->clear();
@@ -137,29 +140,29 @@ bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* 
   return true;
 }
 
-void FileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
+void RealFileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
   if (::rename(from.c_str(), to.c_str()) != 0) fail("replace", label, errno);
 }
 
-void FileSystem::sync_folder(const std::string& path) {
+void RealFileSystem::sync_folder(const std::string& path) {
   const int fd = open_file(path, O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   (void)::fsync(fd);
   ::close(fd);
 }
 
-FileSystem::NewName FileSystem::add_name(const std::string& existing, const std::string& name) {
+FileSystem::NewName RealFileSystem::add_name(const std::string& existing, const std::string& name) {
   if (::link(existing.c_str(), name.c_str()) == 0) return NewName::kMade;
-  return errno == EEXIST ? NewName::kTaken : NewName::kCannot;
+  return errno == EEXIST ? NewName::kTaken : NewName::kNoLinks;
 }
 
-bool FileSystem::remove(const std::string& path) {
+bool RealFileSystem::remove(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return true;
   if (errno == ENOENT) return false;
   fail("delete", path, errno);
 }
 
-FileSystem::Locking FileSystem::lock_folder(const std::string& folder, const std::string& label, File* lock) {
+FileSystem::Locking RealFileSystem::lock_folder(const std::string& folder, const std::string& label, File* lock) {
   const int fd = open_file(folder, O_RDONLY | O_DIRECTORY);
   if (fd < 0 && errno == EACCES) {
     // Written and searched but not read (mode 0333): a folder is locked

@@ -1,8 +1,6 @@
-#include <fcntl.h>
-#include <io.h>
-
 #include <cerrno>
 #include <cwchar>
+#include <type_traits>
 
 #include "base/run_error.h"
 #include "files/file_system.h"
@@ -52,9 +50,7 @@ int fail_open(const std::wstring& path) {
   return fail(windows::errno_from(error));
 }
 
-HANDLE handle(int fd) {
-  return windows::handle_of(fd);
-}
+static_assert(std::is_same_v<FileHandle, HANDLE>, "a File holds the HANDLE itself");
 
 int describe(HANDLE file, FileInfo* info) {
   BY_HANDLE_FILE_INFORMATION about;
@@ -94,57 +90,43 @@ int stat_path(const std::string& path, FileInfo* info, bool follow) {
   return result;
 }
 
-// The open() flags that Windows' <fcntl.h> lacks, for open_file's own use.
-// O_EXLOCK, as on the BSDs, opens the file for this process alone; with
-// O_TEMPORARY the file goes when its last descriptor is closed, however the
-// process ends.
-constexpr int O_NOFOLLOW = 0x100000;
-constexpr int O_EXLOCK = 0x800000;
-
-/// open() made of CreateFileW: a C runtime descriptor, binary, or -1 with
-/// errno.
-int open_file(const std::string& path, int flags) {
-  if (path.empty()) return fail(ENOENT);
-  const std::wstring name = windows::native_path(path);
-  const int access_mode = flags & (O_RDONLY | O_WRONLY | O_RDWR);
-  DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-  if (access_mode == O_RDONLY || access_mode == O_RDWR) access |= GENERIC_READ;
-  if (access_mode == O_WRONLY || access_mode == O_RDWR) access |= GENERIC_WRITE;
-  DWORD disposition = OPEN_EXISTING;
-  if (flags & O_CREAT) disposition = (flags & O_EXCL) ? CREATE_NEW : OPEN_ALWAYS;
-  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-  if (flags & O_NOFOLLOW) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
-  if (flags & O_TEMPORARY) {
-    attributes |= FILE_FLAG_DELETE_ON_CLOSE;
-    access |= DELETE;
+/// CreateFileW for every open here, with the access to describe the file
+/// too: the handle, or INVALID_HANDLE_VALUE with errno. With
+/// FILE_FLAG_OPEN_REPARSE_POINT a symbolic link at the path is refused
+/// (ELOOP), as O_NOFOLLOW does on POSIX.
+HANDLE open_handle(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return INVALID_HANDLE_VALUE;
   }
-  const DWORD share = (flags & O_EXLOCK) ? 0 : kShareAll;
-  HANDLE file = ::CreateFileW(name.c_str(), access, share, nullptr, disposition, attributes, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return fail_open(name);
-  if (flags & O_NOFOLLOW) {
+  const std::wstring name = windows::native_path(path);
+  access |= FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+  if (flags & FILE_FLAG_DELETE_ON_CLOSE) access |= DELETE;
+  HANDLE file = ::CreateFileW(name.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    fail_open(name);
+    return INVALID_HANDLE_VALUE;
+  }
+  if (flags & FILE_FLAG_OPEN_REPARSE_POINT) {
     FileInfo info;
     if (describe(file, &info) == 0 && info.kind == FileInfo::Kind::kSymbolicLink) {
       ::CloseHandle(file);
-      return fail(ELOOP);
+      errno = ELOOP;
+      return INVALID_HANDLE_VALUE;
     }
   }
-  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
-  if (fd < 0) {
-    ::CloseHandle(file);
-    return fail(EMFILE);
-  }
-  return fd;
+  return file;
 }
 
 /// ReadFile at an offset: pread().
-ssize_t read_file_at(int fd, void* buffer, size_t size, std::int64_t offset) {
+ssize_t read_file_at(HANDLE file, void* buffer, size_t size, std::int64_t offset) {
   if (offset < 0) return fail(EINVAL);
   OVERLAPPED at{};
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
   DWORD got = 0;
   const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-  if (!::ReadFile(handle(fd), buffer, chunk, &got, &at)) {
+  if (!::ReadFile(file, buffer, chunk, &got, &at)) {
     if (::GetLastError() == ERROR_HANDLE_EOF) return 0;  // at or past the end
     return fail_with_last_error();
   }
@@ -153,39 +135,43 @@ ssize_t read_file_at(int fd, void* buffer, size_t size, std::int64_t offset) {
 
 }  // namespace
 
-File FileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
-  const int fd = open_file(path, O_RDONLY | (links == Links::kRefuse ? O_NOFOLLOW : 0));
-  if (fd < 0) fail("open", label, errno);
-  File file(*this, fd, label);
+File RealFileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = open_handle(path, GENERIC_READ, kShareAll, OPEN_EXISTING, flags);
+  if (handle == INVALID_HANDLE_VALUE) fail("open", label, errno);
+  File file(*this, handle, label);
   FileInfo info;
-  if (describe(handle(fd), &info) != 0) fail("open", label, errno);
+  if (describe(handle, &info) != 0) fail("open", label, errno);
   refuse_unless_regular(info.kind, label);
   return file;
 }
 
-std::size_t FileSystem::read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) {
-  const ssize_t n = read_file_at(file.id(), buffer, size, offset);
+std::size_t RealFileSystem::read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) {
+  const ssize_t n = read_file_at(file.handle(), buffer, size, offset);
   if (n < 0) fail("read", file.label(), errno);
   return static_cast<std::size_t>(n);
 }
 
-std::int64_t FileSystem::size_of(File& file) {
+std::int64_t RealFileSystem::size_of(File& file) {
   FileInfo info;
-  if (describe(handle(file.id()), &info) != 0) fail("read", file.label(), errno);
+  if (describe(file.handle(), &info) != 0) fail("read", file.label(), errno);
   return info.size;
 }
 
-File FileSystem::create_new(const std::string& path, const std::string& label, Taken taken) {
+File RealFileSystem::create_new(const std::string& path, const std::string& label, Taken taken) {
   // CREATE_NEW refuses any existing name, a link included.
-  return created(open_file(path, O_WRONLY | O_CREAT | O_EXCL), label, taken);
+  HANDLE handle = open_handle(path, GENERIC_WRITE, kShareAll, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  if (handle != INVALID_HANDLE_VALUE) return File(*this, handle, label);
+  if (errno != EEXIST || taken == Taken::kError) fail("create", label, errno);
+  return File();
 }
 
-void FileSystem::write(File& file, const void* bytes, std::size_t size) {
+void RealFileSystem::write(File& file, const void* bytes, std::size_t size) {
   const char* next = static_cast<const char*>(bytes);
   while (size > 0) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-    if (!::WriteFile(handle(file.id()), next, chunk, &written, nullptr)) {
+    if (!::WriteFile(file.handle(), next, chunk, &written, nullptr)) {
       fail("write", file.label(), windows::errno_from(::GetLastError()));
     }
     if (written == 0) fail("write", file.label(), ENOSPC);
@@ -194,32 +180,32 @@ void FileSystem::write(File& file, const void* bytes, std::size_t size) {
   }
 }
 
-void FileSystem::sync(File& file) {
-  if (::FlushFileBuffers(handle(file.id()))) return;
+void RealFileSystem::sync(File& file) {
+  if (::FlushFileBuffers(file.handle())) return;
   const int error = windows::errno_from(::GetLastError());
   if (error != EINVAL && error != EROFS) fail("write", file.label(), error);
 }
 
-void FileSystem::set_permissions(File& file, unsigned) {
+void RealFileSystem::set_permissions(File& file, unsigned) {
   // Windows keeps no permission bits: a replacement has the folder's
   // access rights, as any new file there.
-  if (handle(file.id()) == INVALID_HANDLE_VALUE) fail("create", file.label(), EBADF);
+  if (file.handle() == INVALID_HANDLE_VALUE) fail("create", file.label(), EBADF);
 }
 
-void FileSystem::close(File& file) {
+void RealFileSystem::close(File& file) {
   const std::string label = file.label();
-  if (::_close(file.release()) != 0) fail("write", label, EBADF);
+  if (!::CloseHandle(file.release())) fail("write", label, EBADF);
 }
 
-bool FileSystem::look(const std::string& path, FileInfo* info, Links links) {
+bool RealFileSystem::file_info(const std::string& path, FileInfo* info, Links links) {
   return stat_path(path, info, links == Links::kFollow) == 0;
 }
 
-bool FileSystem::read_link(const std::string& path, std::string* target) {
+bool RealFileSystem::read_link(const std::string& path, std::string* target) {
   // The final path of what the link leads to, through every further link:
   // an absolute path, which the caller takes as it is.
   FileInfo info;
-  if (!look(path, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return false;
+  if (!file_info(path, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return false;
   HANDLE file = ::CreateFileW(windows::native_path(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -242,7 +228,7 @@ bool FileSystem::read_link(const std::string& path, std::string* target) {
   return true;
 }
 
-bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* names) {
+bool RealFileSystem::list_folder(const std::string& path, std::vector<std::string>* names) {
   std::string pattern = path;
   if (!pattern.empty() && !separator(pattern.back())) pattern += '\\';
   pattern += '*';
@@ -260,7 +246,7 @@ bool FileSystem::list_folder(const std::string& path, std::vector<std::string>* 
   return error == ERROR_NO_MORE_FILES;
 }
 
-void FileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
+void RealFileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
   const std::wstring source = windows::native_path(from);
   const std::wstring target = windows::native_path(to);
   for (int attempt = 1;; ++attempt) {
@@ -277,18 +263,18 @@ void FileSystem::replace(const std::string& from, const std::string& to, const s
   }
 }
 
-void FileSystem::sync_folder(const std::string&) {
+void RealFileSystem::sync_folder(const std::string&) {
   // A folder cannot be flushed; renames are made durable as they are made
   // (MOVEFILE_WRITE_THROUGH), so there is nothing to do.
 }
 
-FileSystem::NewName FileSystem::add_name(const std::string& existing, const std::string& name) {
+FileSystem::NewName RealFileSystem::add_name(const std::string& existing, const std::string& name) {
   if (::CreateHardLinkW(windows::native_path(name).c_str(), windows::native_path(existing).c_str(), nullptr))
     return NewName::kMade;
-  return windows::errno_from(::GetLastError()) == EEXIST ? NewName::kTaken : NewName::kCannot;
+  return windows::errno_from(::GetLastError()) == EEXIST ? NewName::kTaken : NewName::kNoLinks;
 }
 
-bool FileSystem::remove(const std::string& path) {
+bool RealFileSystem::remove(const std::string& path) {
   const std::wstring name = windows::native_path(path);
   if (::DeleteFileW(name.c_str())) return true;
   fail_open(name);
@@ -296,10 +282,10 @@ bool FileSystem::remove(const std::string& path) {
   fail("delete", path, errno);
 }
 
-FileSystem::Locking FileSystem::lock_folder(const std::string& folder, const std::string& label, File* lock) {
-  // Shared with no one (O_EXLOCK) and gone once closed (O_TEMPORARY): a
+FileSystem::Locking RealFileSystem::lock_folder(const std::string& folder, const std::string& label, File* lock) {
+  // Shared with no one and gone once closed (FILE_FLAG_DELETE_ON_CLOSE): a
   // second run's open fails with a sharing violation while this one lives.
-  constexpr int kFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_EXLOCK | O_TEMPORARY;
+  constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE;
   std::string path = folder == "." ? "" : folder;
   if (!path.empty() && !separator(path.back())) path += '\\';
   path += FolderLock::kLockFileName;
@@ -307,9 +293,9 @@ FileSystem::Locking FileSystem::lock_folder(const std::string& folder, const std
   // that held it ends: that lasts a moment. Denied for longer, it is the
   // folder's rights or a read-only lock file, which no waiting mends.
   for (int attempt = 1;; ++attempt) {
-    const int fd = open_file(path, kFlags);
-    if (fd >= 0) {
-      *lock = File(*this, fd, label);
+    HANDLE handle = open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, kFlags);
+    if (handle != INVALID_HANDLE_VALUE) {
+      *lock = File(*this, handle, label);
       return Locking::kLocked;
     }
     if (errno == EBUSY) return Locking::kTaken;

@@ -27,7 +27,8 @@ FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folde
   std::vector<Identified> order;
   for (const LockedFolder& folder : folders) {
     Identified entry{{}, &folder};
-    const bool folder_there = files.look(folder.path, &entry.info) && entry.info.kind == FileInfo::Kind::kDirectory;
+    const bool folder_there =
+        files.file_info(folder.path, &entry.info) && entry.info.kind == FileInfo::Kind::kDirectory;
     if (!folder_there && &folder != &folders.front()) continue;
     const auto same = [&](const Identified& other) {
       return other.folder->path == folder.path ||

@@ -63,11 +63,11 @@ TEST(Configuration, MissingFileIsAnError) {
 
 /// Hands out at most `chunk` bytes a read, so that a mark at the start
 /// arrives split over reads.
-class ShortReads : public FileSystem {
+class ShortReads : public RealFileSystem {
  public:
   explicit ShortReads(size_t chunk) : chunk_(chunk) {}
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    return FileSystem::read_at(file, buffer, std::min(size, chunk_), offset);
+    return RealFileSystem::read_at(file, buffer, std::min(size, chunk_), offset);
   }
 
  private:

@@ -39,18 +39,18 @@ TEST(AtomicFile, ReplacesTheTargetWhole) {
 
 /// Records what reaches the disk for good, in order: each file's data
 /// flushed, each replacement, each folder synced.
-class DurabilityWatch : public FileSystem {
+class DurabilityWatch : public RealFileSystem {
  public:
   void sync(File& file) override {
-    FileSystem::sync(file);
+    RealFileSystem::sync(file);
     steps.push_back("sync " + file.label());
   }
   void replace(const std::string& from, const std::string& to, const std::string& label) override {
-    FileSystem::replace(from, to, label);
+    RealFileSystem::replace(from, to, label);
     steps.push_back("replace " + to);
   }
   void sync_folder(const std::string& path) override {
-    FileSystem::sync_folder(path);
+    RealFileSystem::sync_folder(path);
     steps.push_back("sync folder " + path);
   }
   std::vector<std::string> steps;

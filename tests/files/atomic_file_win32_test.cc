@@ -95,7 +95,7 @@ TEST(AtomicFileWin32, PathsPastMaxPathAreReplacedToo) {
   ASSERT_TRUE(system_file_system().list_folder(relative.substr(0, relative.rfind('\\')), &names));
   EXPECT_EQ(names.size(), 1u);
   FileInfo info;
-  ASSERT_TRUE(system_file_system().look(relative, &info));
+  ASSERT_TRUE(system_file_system().file_info(relative, &info));
   EXPECT_EQ(info.kind, FileInfo::Kind::kRegular);
   EXPECT_EQ(info.size, 8);
 }

@@ -76,11 +76,11 @@ TEST(FolderLock, OneFolderUnderManySpellingsIsLockedOnce) {
 }
 
 /// The real file system, telling the order in which folders are locked.
-class LockOrder : public FileSystem {
+class LockOrder : public RealFileSystem {
  public:
   Locking lock_folder(const std::string& folder, const std::string& label, File* lock) override {
     order.push_back(folder);
-    return FileSystem::lock_folder(folder, label, lock);
+    return RealFileSystem::lock_folder(folder, label, lock);
   }
   std::vector<std::string> order;
 };

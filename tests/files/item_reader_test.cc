@@ -117,10 +117,10 @@ TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
 }
 
 /// Hands out one byte per read, so a mark arrives in three reads.
-class OneByteReads : public FileSystem {
+class OneByteReads : public RealFileSystem {
  public:
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    return FileSystem::read_at(file, buffer, size > 0 ? 1 : 0, offset);
+    return RealFileSystem::read_at(file, buffer, size > 0 ? 1 : 0, offset);
   }
 };
 

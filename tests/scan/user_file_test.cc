@@ -35,7 +35,7 @@ std::string numbered_records(int count) {
 
 /// Records how each file is opened and every write, and runs a hook after
 /// the first read.
-class WatchingFileSystem : public FileSystem {
+class WatchingFileSystem : public RealFileSystem {
  public:
   struct Open {
     std::string path;
@@ -44,20 +44,20 @@ class WatchingFileSystem : public FileSystem {
 
   File open_to_read(const std::string& path, const std::string& label, Links links) override {
     opens.push_back({path, true});
-    return FileSystem::open_to_read(path, label, links);
+    return RealFileSystem::open_to_read(path, label, links);
   }
   File create_new(const std::string& path, const std::string& label, Taken taken) override {
     opens.push_back({path, false});
-    return FileSystem::create_new(path, label, taken);
+    return RealFileSystem::create_new(path, label, taken);
   }
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    const std::size_t n = FileSystem::read_at(file, buffer, size, offset);
+    const std::size_t n = RealFileSystem::read_at(file, buffer, size, offset);
     if (after_first_read) std::exchange(after_first_read, nullptr)();
     return n;
   }
   void write(File& file, const void* bytes, std::size_t size) override {
     ++writes;
-    FileSystem::write(file, bytes, size);
+    RealFileSystem::write(file, bytes, size);
   }
 
   std::vector<Open> opens;

@@ -14,7 +14,7 @@ namespace hgbell::testing {
 /// files whose path contains a given text fail (ENOSPC by default) once a
 /// byte budget is spent; opens or renames of such paths fail outright. Each
 /// fails with the RunError the real one would give.
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public RealFileSystem {
  public:
   /// Writes to paths containing `path_part` fail after `budget` bytes.
   void fail_writes(std::string path_part, std::size_t budget = 0, int error = ENOSPC) {
@@ -54,43 +54,43 @@ class FaultyFileSystem : public FileSystem {
 
   File open_to_read(const std::string& path, const std::string& label, Links links) override {
     opening(path, label, "open");
-    return opened(FileSystem::open_to_read(path, label, links), path);
+    return opened(RealFileSystem::open_to_read(path, label, links), path);
   }
   File create_new(const std::string& path, const std::string& label, Taken taken) override {
     opening(path, label, "create");
-    return opened(FileSystem::create_new(path, label, taken), path);
+    return opened(RealFileSystem::create_new(path, label, taken), path);
   }
   void write(File& file, const void* bytes, std::size_t size) override {
     if (matches(file, write_part_)) {
       const std::size_t taken = std::min(size, write_budget_);
       write_budget_ -= taken;
-      FileSystem::write(file, bytes, taken);
+      RealFileSystem::write(file, bytes, taken);
       if (taken < size) fail("write", file.label(), write_error_);
       return;
     }
-    FileSystem::write(file, bytes, size);
+    RealFileSystem::write(file, bytes, size);
   }
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
     if (matches(file, read_part_)) fail("read", file.label(), read_error_);
-    return FileSystem::read_at(file, buffer, size, offset);
+    return RealFileSystem::read_at(file, buffer, size, offset);
   }
   void sync(File& file) override {
     if (matches(file, sync_part_)) fail("write", file.label(), sync_error_);
-    FileSystem::sync(file);
+    RealFileSystem::sync(file);
   }
   void close(File& file) override {
-    paths_.erase(file.id());
-    FileSystem::close(file);
+    paths_.erase(file.handle());
+    RealFileSystem::close(file);
   }
   NewName add_name(const std::string& existing, const std::string& name) override {
-    if (links_fail_) return NewName::kCannot;
-    return FileSystem::add_name(existing, name);
+    if (links_fail_) return NewName::kNoLinks;
+    return RealFileSystem::add_name(existing, name);
   }
   void replace(const std::string& from, const std::string& to, const std::string& label) override {
     if (rename_error_ != 0 && (rename_part_.empty() || to.find(rename_part_) != std::string::npos)) {
       fail("replace", label, rename_error_);
     }
-    FileSystem::replace(from, to, label);
+    RealFileSystem::replace(from, to, label);
   }
 
  private:
@@ -103,15 +103,15 @@ class FaultyFileSystem : public FileSystem {
     if (!open_part_.empty() && path.find(open_part_) != std::string::npos) fail(doing, label, open_error_);
   }
   File opened(File file, const std::string& path) {
-    if (file.is_open()) paths_[file.id()] = path;
+    if (file.is_open()) paths_[file.handle()] = path;
     return file;
   }
   bool matches(const File& file, const std::string& part) const {
-    auto it = paths_.find(file.id());
+    auto it = paths_.find(file.handle());
     return !part.empty() && it != paths_.end() && it->second.find(part) != std::string::npos;
   }
 
-  std::map<int, std::string> paths_;
+  std::map<FileHandle, std::string> paths_;
   std::string write_part_;
   std::size_t write_budget_ = 0;
   int write_error_ = ENOSPC;
