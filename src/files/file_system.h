@@ -152,15 +152,15 @@ class FileSystem {
 /// derives from it and overrides that one.
 class RealFileSystem : public FileSystem {
  public:
-  File open_to_read(const std::string& path, const std::string& label, Links links = Links::kFollow) override;
+  File open_to_read(const std::string& path, const std::string& label, Links links) override;
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override;
   std::int64_t size_of(File& file) override;
-  File create_new(const std::string& path, const std::string& label, Taken taken = Taken::kError) override;
+  File create_new(const std::string& path, const std::string& label, Taken taken) override;
   void write(File& file, const void* bytes, std::size_t size) override;
   void sync(File& file) override;
   void set_permissions(File& file, unsigned permissions) override;
   void close(File& file) override;
-  bool file_info(const std::string& path, FileInfo* info, Links links = Links::kFollow) override;
+  bool file_info(const std::string& path, FileInfo* info, Links links) override;
   bool read_link(const std::string& path, std::string* target) override;
   bool list_folder(const std::string& path, std::vector<std::string>* names) override;
   void replace(const std::string& from, const std::string& to, const std::string& label) override;

@@ -112,5 +112,46 @@ TEST(AtomicFile, BadTargetsAreErrors) {
   EXPECT_THROW(AtomicFile(system_file_system(), "adir"), RunError);
 }
 
+// A replacement kept undoable is put back as it was (a file, or none), or
+// stands where no second name can be made; either way, and once the undo is
+// dropped, no second name stays beside the target.
+TEST(AtomicFile, AReplacementKeptUndoableIsPutBackOrStands) {
+  struct Case {
+    const char* name;
+    bool earlier;       // a file at the target before
+    bool links;         // the file system makes hard links
+    bool undo;          // put back rather than dropped
+    const char* after;  // the target's contents at the end; null: none
+  } cases[] = {
+      {"put back", true, true, true, "earlier\r\n"},
+      {"put back to no file", false, true, true, nullptr},
+      {"no second name: the new one stays", true, false, true, "new\r\n"},
+      {"dropped", true, true, false, "new\r\n"},
+      {"dropped, with no earlier file", false, true, false, "new\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    if (c.earlier) dir.write_file("b.bbs", "earlier\r\n");
+    testing::FaultyFileSystem files;
+    if (!c.links) files.fail_links();
+    AtomicFile file(files, "b.bbs");
+    file.out().write("new\r\n");
+    file.commit_keeping_earlier();
+    EXPECT_EQ(dir.read_file("b.bbs"), "new\r\n");
+    if (c.undo) {
+      file.put_back_earlier();
+    } else {
+      file.drop_earlier();
+    }
+    if (c.after == nullptr) {
+      EXPECT_FALSE(dir.exists("b.bbs"));
+    } else {
+      EXPECT_EQ(dir.read_file("b.bbs"), c.after);
+    }
+    EXPECT_TRUE(other_files(dir, {"b.bbs"}).empty());
+  }
+}
+
 }  // namespace
 }  // namespace hgbell
