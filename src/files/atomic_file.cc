@@ -170,9 +170,11 @@ void AtomicFile::commit_keeping_earlier() {
     drop_earlier();
     throw;
   }
+  undoable_ = true;
 }
 
 void AtomicFile::drop_earlier() {
+  undoable_ = false;
   if (earlier_.empty()) return;
   const std::string kept = std::exchange(earlier_, {});
   // One retry: leaving it would leave a temporary file beside the target.
@@ -184,6 +186,7 @@ void AtomicFile::drop_earlier() {
 }
 
 void AtomicFile::put_back_earlier() {
+  if (!std::exchange(undoable_, false)) return;
   const std::string kept = std::exchange(earlier_, {});
   try {
     if (!kept.empty()) {

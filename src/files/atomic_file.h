@@ -32,10 +32,10 @@ class AtomicFile {
   /// link) until put_back_earlier() or drop_earlier(): so that a
   /// replacement can be undone when another made with it fails.
   void commit_keeping_earlier();
-  /// After commit_keeping_earlier(): the earlier file back in the target's
-  /// place, or no file when there was none before. Where the file system
-  /// made no second name, the new file stays. Best effort, as it runs while
-  /// the error that wants it is on its way.
+  /// After commit_keeping_earlier() (else nothing): the earlier file back
+  /// in the target's place, or no file when there was none before. Where
+  /// the file system made no second name, the new file stays. Best effort,
+  /// as it runs while the error that wants it is on its way.
   void put_back_earlier();
   /// After commit_keeping_earlier(): the second name removed, as the
   /// replacement stands ("cannot delete <name>").
@@ -65,9 +65,11 @@ class AtomicFile {
   std::string temporary_;
   int pending_slot_ = -1;
   /// What commit_keeping_earlier() kept: the earlier file's second name
-  /// (empty when none was made), and whether there was an earlier file.
+  /// (empty when none was made), whether there was an earlier file, and
+  /// whether the replacement can still be put back.
   std::string earlier_;
   bool earlier_existed_ = false;
+  bool undoable_ = false;
   std::unique_ptr<OutputFile> out_;
   bool prepared_ = false;
   bool committed_ = false;

@@ -118,16 +118,18 @@ TEST(AtomicFile, BadTargetsAreErrors) {
 TEST(AtomicFile, AReplacementKeptUndoableIsPutBackOrStands) {
   struct Case {
     const char* name;
-    bool earlier;       // a file at the target before
-    bool links;         // the file system makes hard links
-    bool undo;          // put back rather than dropped
-    const char* after;  // the target's contents at the end; null: none
+    bool earlier;         // a file at the target before
+    bool links;           // the file system makes hard links
+    bool undo;            // put back rather than dropped
+    const char* after;    // the target's contents at the end; null: none
+    bool keeping = true;  // committed keeping the earlier file
   } cases[] = {
       {"put back", true, true, true, "earlier\r\n"},
       {"put back to no file", false, true, true, nullptr},
       {"no second name: the new one stays", true, false, true, "new\r\n"},
       {"dropped", true, true, false, "new\r\n"},
       {"dropped, with no earlier file", false, true, false, "new\r\n"},
+      {"a plain commit is not put back", false, true, true, "new\r\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +139,11 @@ TEST(AtomicFile, AReplacementKeptUndoableIsPutBackOrStands) {
     if (!c.links) files.fail_links();
     AtomicFile file(files, "b.bbs");
     file.out().write("new\r\n");
-    file.commit_keeping_earlier();
+    if (c.keeping) {
+      file.commit_keeping_earlier();
+    } else {
+      file.commit();
+    }
     EXPECT_EQ(dir.read_file("b.bbs"), "new\r\n");
     if (c.undo) {
       file.put_back_earlier();
