@@ -10,7 +10,7 @@ namespace hgbell {
 /// through the ending clean-up (ending/ending_clean_up.h).
 namespace terminal_session {
 
-/// Saves the settings of `input_fd` (when it is a terminal) and installs
+/// Saves the settings of `in_fd` (when it is a terminal) and installs
 /// what keeps raw mode (a SIGCONT handler; on Windows a console control
 /// handler that, while a line is typed, hands Ctrl-C to the line editor as a
 /// key: it runs before the ending clean-up's, which is installed first).
