@@ -7,9 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tidy=$1 build=$2
-# The Win32 halves are not in a native build's compile commands.
+# The Win32 halves are not in a native build's compile commands. Those
+# commands are gcc's: clang, which tidy runs, does not know all its warnings,
+# and keeps its own apart from the checks (-Wno-error undoes HGBELL_WERROR).
 git ls-files -z 'src/*.cc' | grep -zv '_win32\.cc$' |
   xargs -0 -n 4 -P "$(nproc)" sh -c '
-    out=$("$0" -p "'"$build"'" --quiet "$@" 2>&1) && status=0 || status=$?
+    out=$("$0" -p "'"$build"'" --quiet --extra-arg=-Wno-error "$@" 2>&1) && status=0 || status=$?
     printf "%s\n" "$out" | grep -v "warnings\{0,1\} generated\.$" || true
     exit $status' "$tidy"
