@@ -15,19 +15,23 @@ FUZZ_LIMIT ?= -max_total_time=$(FUZZ_SECONDS)
 WIN_BUILD  ?= build-win
 WIN_TEST_BUILD ?= build-win-test
 WIN_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/mingw-w64-i686.cmake
+# WERROR=ON fails every gcc build on any warning (HGBELL_WERROR): `make test`
+# builds so, and .ci/run for every build it makes. The fuzz build (clang)
+# keeps its warnings warnings.
+WERROR     ?= OFF
 # `make install` puts bin/hgbell and share/man/man1/hgbell.1 under $(DESTDIR)$(PREFIX).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps-build deps-test deps-windows lint test test-release test-asan demo bench fuzz docs install \
+.PHONY: all deps-build deps-test deps-windows lint tidy test test-release test-asan demo bench fuzz docs install \
         package clean windows test-windows package-windows
 
 all:
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: deps-test
-	$(MAKE) lint test-release test-asan
+	$(MAKE) lint test-release tidy test-asan WERROR=ON
 
 # Installs the Debian packages that are missing (tools/install-deps.sh).
 deps-build:
@@ -45,11 +49,19 @@ lint:
 	git ls-files -z '*.cc' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 	bash tools/check-includes.sh
 
+# The checks of .clang-tidy over src/, with the release build's compile
+# commands (so the POSIX halves only; the Win32 ones meet the compiler's
+# warnings under mingw).
+CLANG_TIDY ?= $(shell command -v clang-tidy-14 || command -v clang-tidy)
+tidy: all
+	@test -n "$(CLANG_TIDY)" || { echo "clang-tidy is not installed (Debian package clang-tidy-14)"; exit 1; }
+	bash tools/tidy.sh $(CLANG_TIDY) $(BUILD)
+
 test-release: all
 	cd $(BUILD) && $(CTEST)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DHGBELL_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DHGBELL_SANITIZE=ON -DHGBELL_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 $(CTEST)
 
@@ -60,7 +72,7 @@ demo: deps-build
 # Micro-benchmarks of the hot paths (Release, build-bench); `bench/run` gives
 # the end-to-end table against cat (see docs/performance.md).
 bench:
-	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_BENCH=ON
+	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_BENCH=ON -DHGBELL_WERROR=$(WERROR)
 	cmake --build build-bench -j $(JOBS)
 	build-bench/hgbell_bench
 
@@ -69,7 +81,8 @@ docs: all
 	bash docs/render-images.sh $(BUILD)
 
 fuzz:
-	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DHGBELL_FUZZ=ON
+	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DHGBELL_FUZZ=ON \
+	  -DHGBELL_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target configuration_fuzz item_reader_fuzz whole_run_fuzz
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_LIMIT)
 
@@ -83,7 +96,8 @@ package: all
 # $(WIN_BUILD)/hgbell.exe, for every Windows from XP SP3 on; then the proof
 # that it imports nothing XP lacks.
 windows:
-	cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF $(WIN_TOOLCHAIN)
+	cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF -DHGBELL_WERROR=$(WERROR) \
+	  $(WIN_TOOLCHAIN)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hgbell
 	bash packaging/check-xp-imports.sh $(WIN_BUILD)/hgbell.exe
 
@@ -93,6 +107,7 @@ windows:
 # of the native build (faketime cannot pin wine32's clock).
 test-windows: deps-windows windows all
 	cmake -S . -B $(WIN_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_MINGW_THREADS=posix \
+	  -DHGBELL_WERROR=$(WERROR) \
 	  -DHGBELL_E2E_WINDOWS_EXE=$(abspath $(WIN_BUILD))/hgbell.exe \
 	  -DHGBELL_E2E_REFERENCE=$(abspath $(BUILD))/hgbell $(WIN_TOOLCHAIN)
 	bash tests/harness/with-wineserver.sh $(WIN_TEST_BUILD)/wine-prefix \
@@ -108,7 +123,7 @@ package-windows: windows all
 # build-arm64/hgbell_<version>_arm64.deb; the same for armhf.
 ARM_TOOLCHAIN_arm64 := aarch64-linux-gnu
 ARM_TOOLCHAIN_armhf := arm-linux-gnueabihf
-ARM_CMAKE = cmake -S . -B build-$* $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+ARM_CMAKE = cmake -S . -B build-$* $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_WERROR=$(WERROR) \
             -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/$(ARM_TOOLCHAIN_$*).cmake
 .PHONY: deps-arm arm64 armhf test-arm64 test-armhf package-arm64 package-armhf
 deps-arm:

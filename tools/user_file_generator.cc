@@ -241,7 +241,7 @@ void UserFileGenerator::next_record(unsigned char* record) {
   // The rest the host keeps for itself; hgbell never reads it, but a file
   // that looks lived-in makes a better fixture than one full of zeros.
   char password[kPasswordWidth];
-  const std::size_t password_length = 6 + below(8);
+  const auto password_length = static_cast<std::size_t>(6 + below(8));
   for (std::size_t i = 0; i < password_length; ++i) password[i] = static_cast<char>('A' + below(26));
   put_text(record, kPasswordAt, kPasswordWidth, std::string_view(password, password_length));
   const std::string phone = std::to_string(200 + below(800)) + "-555-" + std::to_string(1000 + below(9000));

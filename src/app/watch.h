@@ -14,8 +14,8 @@ namespace hgbell {
 /// How often the watch takes a snapshot of its files.
 inline constexpr std::chrono::milliseconds kWatchInterval{1000};
 
-/// What the watch sleeps with, looks at files with and times changes by:
-/// the real ones by default; a test's drive it at its own speed.
+/// What the watch sleeps with and times changes by: the real ones by
+/// default; a test's drive it at its own speed.
 struct WatchSeams {
   /// Sleeps (watch_signals::wait); an exit status once the watch is to end.
   std::function<std::optional<int>(std::chrono::milliseconds)> wait;

@@ -4,7 +4,9 @@
 
 namespace hgbell {
 
-/// The seam to the system clock, so tests can fix the date.
+/// The seam to the calendar clock (the date and the time of day), so tests
+/// can fix the date. Spans of time are not its business: they read the
+/// steady clock.
 class Clock {
  public:
   virtual ~Clock() = default;

@@ -99,7 +99,7 @@ void write_ansi_bulletin(OutputFile& out, const Configuration& config, const Ord
   lines.piece(kBrightMagenta);
   line(bulletin_texts::kBoxLine);
   lines.piece(kLightGrey);
-  line(bulletin_texts::kProductLine);
+  line(bulletin_texts::kPaddedProductLine);
   line(" ");
   lines.piece(kBrightWhite);
   line(bulletin_texts::kPause);

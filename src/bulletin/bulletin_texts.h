@@ -16,7 +16,7 @@ inline constexpr std::string_view kCountersPrefix = "          DIFFERENT CALLERS
 inline constexpr std::string_view kCountersSuffixWords = "        TOTAL CALLS TODAY: ";
 inline constexpr std::string_view kCallsTodayMacro = "@SYSTEMCALLSTODAY@";
 /// The product name and version, with one blank before and 23 after.
-inline const std::string kProductLine = " " + std::string(hgbell::kProductLine) + std::string(23, ' ');
+inline const std::string kPaddedProductLine = " " + std::string(hgbell::kProductLine) + std::string(23, ' ');
 inline constexpr std::string_view kPause = "@PAUSE@";
 
 /// The board name as a title line carries it. A CR or an LF in it (only a

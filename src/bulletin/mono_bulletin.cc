@@ -50,7 +50,7 @@ void write_mono_bulletin(OutputFile& out, const Configuration& config, const Ord
   lines.piece(bulletin_texts::kCountersSuffixWords);
   line(bulletin_texts::kCallsTodayMacro);
   line(bulletin_texts::kBoxLine);
-  line(bulletin_texts::kProductLine);
+  line(bulletin_texts::kPaddedProductLine);
   line(" ");
   line(bulletin_texts::kPause);
 }

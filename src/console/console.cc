@@ -30,8 +30,9 @@ void Console::write_line_at(int row, int column, int foreground, std::string_vie
 int Console::write_warning(int row, int column, int foreground, std::string_view text) {
   // The rows after the first are indented, so each warning stands apart.
   constexpr std::size_t kIndent = 2;
+  const int room = kColumns - column + 1;
   int rows = 0;
-  for (const std::string& line : wrap_at_words(text, static_cast<std::size_t>(kColumns - column + 1), kIndent)) {
+  for (const std::string& line : wrap_at_words(text, static_cast<std::size_t>(room), kIndent)) {
     if (row + rows > kRows) break;
     write_line_at(row + rows, column, foreground, line);
     ++rows;

@@ -92,7 +92,8 @@ void Ecma48Screen::text(std::string_view run) {
       column_ = 1;
       line_feed();
     }
-    const std::size_t room = static_cast<std::size_t>(columns_ - column_ + 1);
+    const int columns_left = columns_ - column_ + 1;
+    const auto room = static_cast<std::size_t>(columns_left);
     const std::string_view piece = run.substr(0, room);
     surface_.put(row_, column_, piece, attribute());
     run.remove_prefix(piece.size());

@@ -40,13 +40,10 @@ class Ecma48Screen {
   /// the surface's cursor where the terminal's would be.
   void draw(std::string_view bytes);
 
-  int row() const { return row_; }
-  int column() const { return column_; }
-  std::uint8_t attribute() const;
-
  private:
   enum class State { kText, kEscape, kCsi };
 
+  std::uint8_t attribute() const;
   void text(std::string_view run);
   void control(unsigned char byte);
   void sequence(unsigned char final_byte);

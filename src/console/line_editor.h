@@ -44,8 +44,6 @@ class LineEditor {
   bool in_sequence() const { return state_ != State::kText; }
 
   const std::string& text() const { return text_; }
-  /// Place of the cursor in the text, 0 to text().size().
-  std::size_t cursor() const { return cursor_; }
 
   /// Where the terminal cursor is after the echo so far: rows below the
   /// input place, and the screen column (1-80).

@@ -10,13 +10,13 @@ namespace hgbell {
 /// through the ending clean-up (ending/ending_clean_up.h).
 namespace terminal_session {
 
-/// Saves the settings of `input_fd` (when it is a terminal) and installs
+/// Saves the settings of `in_fd` (when it is a terminal) and installs
 /// what keeps raw mode (a SIGCONT handler; on Windows a console control
 /// handler that, while a line is typed, hands Ctrl-C to the line editor as a
 /// key: it runs before the ending clean-up's, which is installed first).
-/// `output_fd` receives the restoring escape sequences when `screen_output`
-/// is true.
-void start(int input_fd, int output_fd, bool screen_output);
+/// `out_fd` receives the restoring escape sequences when `screen_output` is
+/// true.
+void start(int in_fd, int out_fd, bool screen_output);
 /// Raw mode for reading keys one at a time: no echo, no line buffering, no
 /// signals from the keyboard (Ctrl-C arrives as byte 3). Entered with
 /// TCSADRAIN so keys typed ahead are kept. Re-applied after SIGCONT. On

@@ -53,8 +53,8 @@ void AtomicFile::remove_leftovers(FileSystem& files, const std::string& target) 
   }
 }
 
-AtomicFile::AtomicFile(FileSystem& files, const std::string& path, std::string label)
-    : files_(files), label_(label.empty() ? path : std::move(label)) {
+AtomicFile::AtomicFile(FileSystem& files, const std::string& path, const std::string& label)
+    : files_(files), label_(label.empty() ? path : label) {
   if (path.empty()) throw RunError("cannot create " + label_, "empty file name");
   target_ = resolve_links(files_, path);
 

@@ -16,7 +16,7 @@ namespace hgbell {
 /// as it was.
 class AtomicFile {
  public:
-  AtomicFile(FileSystem& files, const std::string& path, std::string label = {});
+  AtomicFile(FileSystem& files, const std::string& path, const std::string& label = {});
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;

@@ -34,10 +34,10 @@ class FolderLock {
   /// in the order of their identities (device and file number), so that
   /// runs that lock some of the same folders never each hold what the
   /// other waits for. A folder that is not there is left to the step that
-  /// uses it to report, except the first. While another run
-  /// holds a lock, `waiting` is called once with that folder and the lock
-  /// is tried again every few tenths of a second; when it is still held
-  /// after `limit`, RunError, with nothing touched.
+  /// uses it to report, except the first. While another run holds a lock,
+  /// `waiting` is called once with that folder and the lock is tried again
+  /// every 100 ms; when it is still held after `limit`, RunError, with
+  /// nothing touched.
   FolderLock(FileSystem& files, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
              const std::function<void(const LockedFolder&)>& waiting);
   FolderLock(const FolderLock&) = delete;

@@ -9,7 +9,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr int kEndOfFileMark = 26;
 }  // namespace
 
-ItemReader::ItemReader(FileSystem& files, const std::string& path, std::string label, Links links)
+ItemReader::ItemReader(FileSystem& files, const std::string& path, const std::string& label, Links links)
     : files_(files),
       file_(files.open_to_read(path, label.empty() ? path : label, links)),
       buffer_(new unsigned char[kBufferSize]) {}

@@ -22,7 +22,7 @@ class ItemReader {
   /// Opens `path` for reading; `label` names the file in error messages.
   /// Anything but a regular file (a FIFO, a directory, a device) is refused
   /// without waiting on it.
-  ItemReader(FileSystem& files, const std::string& path, std::string label = {}, Links links = Links::kFollow);
+  ItemReader(FileSystem& files, const std::string& path, const std::string& label = {}, Links links = Links::kFollow);
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
 

@@ -6,7 +6,7 @@
 
 namespace hgbell {
 
-OutputFile::OutputFile(FileSystem& files, const std::string& path, std::string label, std::size_t buffer_size)
+OutputFile::OutputFile(FileSystem& files, const std::string& path, const std::string& label, std::size_t buffer_size)
     : files_(files),
       file_(files.create_new(path, label.empty() ? path : label)),
       buffer_size_(buffer_size),

@@ -20,7 +20,7 @@ class OutputFile {
   /// (FileSystem::create_new). `label` names the file in error messages
   /// (the path when empty); `buffer_size` is how much is gathered for each
   /// write.
-  OutputFile(FileSystem& files, const std::string& path, std::string label = {},
+  OutputFile(FileSystem& files, const std::string& path, const std::string& label = {},
              std::size_t buffer_size = kDefaultBufferSize);
   /// Takes over a file already created.
   OutputFile(FileSystem& files, File file);

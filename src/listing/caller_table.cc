@@ -59,7 +59,7 @@ CallerTable load_caller_table(FileSystem& files, const std::string& today) {
   load_column(files, work_files::kFirstCall,
               [&](int row, std::string line) { rows[row].first_call = unquoted(std::move(line)); });
   load_column(files, work_files::kCallsToday,
-              [&](int row, std::string line) { rows[row].calls_today = fixed_width(line, kCallsWidth); });
+              [&](int row, const std::string& line) { rows[row].calls_today = fixed_width(line, kCallsWidth); });
   load_column(files, work_files::kLastCall, [&](int row, std::string line) {
     rows[row].last_call = fixed_width(unquoted(std::move(line)), kLastCallWidth);
   });

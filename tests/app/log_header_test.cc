@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/product.h"
+
 namespace hgbell {
 namespace {
 
@@ -13,7 +17,7 @@ TEST(LogHeader, TheLocalDateAndTimeOfTheRun) {
   local.tm_hour = 4;
   local.tm_min = 0;
   local.tm_sec = 1;
-  EXPECT_EQ(log_header(local), "hgbell 2.3, run of 2026-12-23 04:00:01");
+  EXPECT_EQ(log_header(local), std::string("hgbell ") + kVersion + ", run of 2026-12-23 04:00:01");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/product.h"
 #include "support/screen_model.h"
 
 namespace hgbell {
@@ -11,9 +14,12 @@ TEST(Banner, ThreeLinesAtRowsOneThreeFiveInTheirColours) {
   ScreenModel screen;
   RunScreen(screen).show_banner();
   // The product line, centred on row 1 in yellow.
-  EXPECT_EQ(screen.text_at(1, 26, 29), "HarrowgateBellwether  (v 2.3)");
-  EXPECT_EQ(screen.text_at(1, 1, 25), std::string(25, ' '));
-  EXPECT_EQ(screen.attribute_at(1, 26), colour_attribute(14, 0));
+  const std::string product = std::string("HarrowgateBellwether  (v ") + kVersion + ")";
+  const int column = static_cast<int>((80 - product.size()) / 2 + 1);
+  EXPECT_EQ(screen.text_at(1, column, product.size()), product);
+  EXPECT_EQ(screen.text_at(1, 1, static_cast<std::size_t>(column - 1)),
+            std::string(static_cast<std::size_t>(column - 1), ' '));
+  EXPECT_EQ(screen.attribute_at(1, column), colour_attribute(14, 0));
   EXPECT_NE(screen.text_at(3, 21, 1), " ");
   EXPECT_EQ(screen.text_at(3, 1, 20), std::string(20, ' '));
   EXPECT_EQ(screen.attribute_at(3, 21), colour_attribute(15, 0));

@@ -159,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(EveryWorkFile, WorkFileFaults,
                                            WorkFileFault{"hgbwsort.dat", false}, WorkFileFault{"hgbwname.dat", true},
                                            WorkFileFault{"hgbwcall.dat", true}, WorkFileFault{"hgbwout.dat", true},
                                            WorkFileFault{"hgbwsort.dat", true}),
-                         [](const auto& info) {
-                           std::string name = info.param.file;
-                           return name.substr(0, name.find('.')) + (info.param.open_fails ? "Open" : "Write");
+                         [](const auto& instance) {
+                           std::string name = instance.param.file;
+                           return name.substr(0, name.find('.')) + (instance.param.open_fails ? "Open" : "Write");
                          });
 
 struct BulletinFault {
@@ -213,7 +213,7 @@ const BulletinFault kBulletinFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Both, BulletinFaults, ::testing::ValuesIn(kBulletinFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(RunFaults, AFailingLastRenameWithNoEarlierMonoBulletinLeavesNone) {
   std::filesystem::remove("mono/RECENT.BBS");
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bulletins, VanishingDirectories,
     ::testing::Values(VanishingDirectory{"MonoBeforeItIsWritten", "hgbwsort.dat", "mono", "RECENT.BBS"},
                       VanishingDirectory{"AnsiWhileMonoIsWritten", ".RECENT.BBS.hgbell-", "ansi", "RECENT.ANS"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(RunFaults, AReadErrorOfTheUserFileEndsTheRun) {
   FaultyFileSystem files;
@@ -323,7 +323,7 @@ const SetupFault kSetupFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(HgbellCfg, SetupFaults, ::testing::ValuesIn(kSetupFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace hgbell

@@ -30,8 +30,8 @@ TEST(SetupChecksPosix, DosPathsGoThroughTheDriveFolders) {
        {"The user file C:\\mwork\\NOUSERS.DAT does not exist (looked for " + c + "/MWORK/NOUSERS.DAT).",
         "The folder of the MONO bulletin C:\\NODISPLAY\\B.BBS does not exist (looked for " + c + "/NODISPLAY)."}},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(setup_warnings(system_file_system(), c.answers, drives), c.warnings) << c.answers.user_file_path;
+  for (const Case& one : cases) {
+    EXPECT_EQ(setup_warnings(system_file_system(), one.answers, drives), one.warnings) << one.answers.user_file_path;
   }
 }
 

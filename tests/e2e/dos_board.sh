@@ -6,7 +6,7 @@
 # error screen, and setup's warnings.
 source "$(dirname "$0")/support/e2e.bash"
 require faketime faketime
-fixtures=$tests_dir/e2e/fixtures/board
+golden_fixtures
 when='2025-03-14 23:50:00'
 run() { timeout 60 faketime "$when" "$hgbell" "$@" >"$out_file" 2>"$err_file" </dev/null; status=$?; }
 cd "$work"
@@ -89,7 +89,7 @@ for option in -h --help -V --version -x --frobnicate; do
       [ -s "$err_file" ] && fail "$option: standard error: $(cat "$err_file")" ;;
     -V | --version)
       [ "$status" -eq 0 ] || fail "$option: status $status"
-      [ "$(cat "$out_file")" = "hgbell 2.3" ] || fail "$option: $(cat "$out_file")" ;;
+      [ "$(cat "$out_file")" = "hgbell $version" ] || fail "$option: $(cat "$out_file")" ;;
     *)
       [ "$status" -eq 2 ] || fail "$option: status $status"
       [ "$(cat "$err_file")" = "hgbell: unknown option '$option'"$'\n'"Try 'hgbell --help'." ] ||

@@ -19,9 +19,9 @@ grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "no e
 grep -q $'\x1b' out.txt && fail "escape sequences in plain output"
 [ "$(cat err.txt)" = "hgbell: cannot open hgbell.cfg: No such file or directory" ] || fail "stderr: $(cat err.txt)"
 [ ! -s plain-waits.log ] || fail "plain mode paused: $(cat plain-waits.log)"
-head -n1 out.txt | grep -qx 'hgbell 2.3, run of [0-9]\{4\}-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' ||
+head -n1 out.txt | grep -qx "hgbell $version_pattern"', run of [0-9]\{4\}-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' ||
   fail "no date and time of the run first: $(head -n1 out.txt)"
-sed -n 2p out.txt | grep -qx 'HarrowgateBellwether  (v 2.3)' || fail "banner missing: $(sed -n 2p out.txt)"
+sed -n 2p out.txt | grep -qxF "HarrowgateBellwether  (v $version)" || fail "banner missing: $(sed -n 2p out.txt)"
 
 # Terminal mode under tmux at 80 x 25.
 if ! command -v tmux >/dev/null; then

@@ -46,6 +46,6 @@ mkdir "$work/run"
 (cd "$work/run" && timeout 10 "$work/prefix/bin/hgbell" >out.txt 2>err.txt </dev/null)
 status=$?
 [ "$status" -le 1 ] || fail "installed binary exited $status: $(cat "$work/run/err.txt")"
-sed -n 2p "$work/run/out.txt" | grep -qx 'HarrowgateBellwether  (v 2.3)' ||
+sed -n 2p "$work/run/out.txt" | grep -qxF "HarrowgateBellwether  (v $version)" ||
   fail "installed binary shows no banner: $(cat "$work/run/out.txt")"
 echo "PASS"

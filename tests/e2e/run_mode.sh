@@ -17,7 +17,7 @@ for config in alias-all real-nosysop; do
   no_work_files "$config"
   [ -s err.txt ] && fail "$config: standard error: $(cat err.txt)"
   cmp -s USERS.DAT "$fixtures/USERS.DAT" || fail "$config: the user file was changed"
-  for line in 'HarrowgateBellwether  (v 2.3)' 'Search for Recent Callers complete.' \
+  for line in "HarrowgateBellwether  (v $version)" 'Search for Recent Callers complete.' \
               'Different Callers Today: 12' 'New Callers For Today: 3' \
               'Creating MONO screen.' 'Creating ANSI screen.'; do
     grep -qxF "$line" out.txt || fail "$config: no console line '$line' in: $(cat out.txt)"
@@ -103,7 +103,8 @@ if command -v tmux >/dev/null; then
   wait_until "prompt after the terminal run" test -e stty.after
   # The last line first: once it shows, so does everything written before it.
   expect_row 18 "                               Creating ANSI screen."
-  expect_row 1 "                         HarrowgateBellwether  (v 2.3)"
+  product="HarrowgateBellwether  (v $version)"  # centred
+  expect_row 1 "$(printf '%*s' $(((80 - ${#product}) / 2)) '')$product"
   expect_row 11 "                        Search for Recent Callers complete."
   expect_row 13 "                            Different Callers Today: 12"
   expect_row 14 "                              New Callers For Today: 3"

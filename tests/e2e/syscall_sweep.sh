@@ -8,7 +8,7 @@ source "$(dirname "$0")/support/e2e.bash"
 require strace strace
 native_only "strace of the program's own system calls (it would see qemu's)"
 require faketime faketime
-fixtures=$tests_dir/e2e/fixtures/board
+golden_fixtures
 when='2025-03-14 23:50:00'
 cd "$work"
 # strace cannot trace from inside some sandboxes.

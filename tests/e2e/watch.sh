@@ -93,7 +93,7 @@ stop_watch() {
 board day
 start_watch "$noon"
 expect_pair "first pair" "rows 30 count 30"
-grep -q '^hgbell 2.3, run of [0-9-]* [0-9:]*$' watch.out || fail "no dated header: $(cat watch.out)"
+grep -q "^hgbell $version_pattern, run of [0-9-]* [0-9:]*\$" watch.out || fail "no dated header: $(cat watch.out)"
 grep -qx 'hgbell: wrote RECENT.BBS and RECENT.ANS, 30 callers' watch.out || fail "no outcome line: $(cat watch.out)"
 add_callers 1 "$day"
 expect_pair "a caller of today added" "rows 31 count 31"
@@ -121,7 +121,7 @@ expect_pair "hgbell.cfg mended" "rows 33 count 33"
 ((runs < $(grep -c '^hgbell: wrote ' watch.out))) || fail "no run after the mend"
 # Two lines a run: the dated header and the outcome on standard output,
 # the cause of the failed run on standard error.
-headers=$(grep -c '^hgbell 2.3, run of ' watch.out)
+headers=$(grep -c "^hgbell $version_pattern, run of " watch.out)
 [ "$headers" = $(($(grep -c '^hgbell: wrote ' watch.out) + 1)) ] || fail "headers and outcomes: $(cat watch.out)"
 [ $((2 * headers - 1)) = "$(grep -c . watch.out)" ] || fail "other lines on standard output: $(cat watch.out)"
 [ "$(grep -c . watch.err)" = 1 ] || fail "standard error: $(cat watch.err)"
@@ -146,7 +146,7 @@ else
   start_watch '2025-03-14 23:59:57'
   expect_pair "the pair before midnight" "rows 30 count 30"
   expect_pair "the pair after midnight" "rows 4 count 4"
-  grep -q '^hgbell 2.3, run of 2025-03-15 00:00:0[0-9]$' watch.out || fail "no run after midnight: $(cat watch.out)"
+  grep -q "^hgbell $version_pattern, run of 2025-03-15 00:00:0[0-9]\$" watch.out || fail "no run after midnight: $(cat watch.out)"
   stop_watch HUP 0
 fi
 

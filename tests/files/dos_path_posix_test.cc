@@ -60,7 +60,7 @@ TEST_F(DosPath, DrivesBackslashesAndLetterCaseMeanWhatDosMeans) {
       {"USERS.DAT", "USERS.DAT"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(resolve(c.configured), c.resolved) << c.configured;
+  for (const Case& one : cases) EXPECT_EQ(resolve(one.configured), one.resolved) << one.configured;
   EXPECT_EQ(resolve(dir_.path() + "/SRV/BBS/tribbs/mwork/USERS.DAT"), c + "/TRIBBS/MWORK/users.dat");
 }
 

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
       }
 
       // Rewrite one counted record in place.
-      const std::size_t number = random() % counted;
+      const auto number = static_cast<std::size_t>(random() % counted);
       unsigned char* record = model.data() + number * kRecord;
       for (std::size_t i = 231; i < kRecord; ++i) record[i] = static_cast<unsigned char>('a' + random() % 26);
       const bool today_caller = std::memcmp(record + 109, today.c_str(), today.size()) == 0;

@@ -567,7 +567,7 @@ TEST_F(CallersScan, EachWorkFileIsOpenedOnceForAllItsLines) {
 
 /// `records` generated records (the quirky names and places among them),
 /// `share` of them calling on 03/05/24, the fixture's today.
-std::string generated_users(std::uint64_t records, double share) {
+std::string generated_users(std::size_t records, double share) {
   tools::UserFileOptions options;
   options.records = records;
   options.today_share = share;

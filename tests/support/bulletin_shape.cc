@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/product.h"
+
 namespace hgbell::testing {
 
 namespace {
@@ -20,7 +22,7 @@ const std::string kAnsiReal = std::string(5, ' ') + "CALLER'S NAME" + std::strin
                               std::string(10, ' ') + "NEW TODAY" + std::string(2, ' ') + "CALL";
 const std::string kCountersPrefix = std::string(10, ' ') + "DIFFERENT CALLERS TODAY:";
 const std::string kCountersSuffix = std::string(8, ' ') + "TOTAL CALLS TODAY: ";
-const std::string kProduct = " HarrowgateBellwether  (v 2.3)" + std::string(23, ' ');
+const std::string kProduct = std::string(" HarrowgateBellwether  (v ") + kVersion + ")" + std::string(23, ' ');
 
 /// Whether a row is listed: greater than two blanks, unsigned bytes, longer wins a tie.
 bool is_listed(std::string_view text) {

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
+#include "base/product.h"
 #include "support/temp_dir.h"
 
 namespace hgbell::testing {
@@ -12,9 +14,16 @@ std::string golden_file(const std::string& name) {
   const std::string path = std::string(HGBELL_TEST_DATA) + "/e2e/fixtures/board/" + name;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::ostringstream read;
+  read << in.rdbuf();
+  std::string bytes = read.str();
+  // The bulletins name the version as @VERSION@, so that a new one changes
+  // no fixture.
+  constexpr std::string_view kVersionMark = "@VERSION@";
+  for (std::size_t at; (at = bytes.find(kVersionMark)) != std::string::npos;) {
+    bytes.replace(at, kVersionMark.size(), kVersion);
+  }
+  return bytes;
 }
 
 Configuration golden_configuration(const GoldenRun& run) {

@@ -18,7 +18,8 @@ struct GoldenRun {
 
 inline constexpr GoldenRun kGoldenRuns[] = {{"alias-all", 12}, {"real-nosysop", 12}};
 
-/// The bytes of a file of the checked-in board.
+/// The bytes of a file of the checked-in board, with this build's version
+/// in place of @VERSION@.
 std::string golden_file(const std::string& name);
 
 /// The run's configuration, read from its NAME.cfg as a run reads it.

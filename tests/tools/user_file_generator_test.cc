@@ -47,7 +47,7 @@ Decoded decode(const unsigned char* record) {
 
 std::vector<unsigned char> generate(const UserFileOptions& options) {
   UserFileGenerator generator(options);
-  std::vector<unsigned char> bytes(options.records * kUserRecordSize);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(options.records) * kUserRecordSize);
   for (std::uint64_t n = 0; n < options.records; ++n) generator.next_record(bytes.data() + n * kUserRecordSize);
   EXPECT_EQ(generator.remaining(), 0u);
   return bytes;

@@ -11,6 +11,11 @@ make_user_file=$bin/make_user_file
 check_bulletins=$bin/check_bulletins
 host_writer=$bin/host_writer
 gate_lib=$bin/libhgbell_gate.so
+# The version the program should show: the project's (tests/CMakeLists.txt
+# passes it in); the program's own word for it when a script is run by
+# hand. version_pattern is the same as a regular expression.
+version=${HGBELL_VERSION:-$("$hgbell" --version 2>/dev/null | tr -d '\r' | sed -n 's/^hgbell //p')}
+version_pattern=${version//./\\.}
 work=$(mktemp -d /tmp/hgbell-e2e-XXXXXX)
 # hgbell's output goes here, outside any directory a case may fill up.
 out_file=$work/out.txt
@@ -151,12 +156,22 @@ unchanged() {
 
 # --- Boards.
 
-# golden_board: the checked-in board of 300 users (tests/e2e/fixtures/board),
-# whose bulletins are compared byte for byte with checked-in ones: sets
-# $fixtures, pins the date for run() (at_date), and gives new_board CONFIG,
-# a fresh board folder with that configuration, entered.
+# golden_fixtures: $fixtures, a copy of the checked-in board of 300 users
+# (tests/e2e/fixtures/board) whose expected bulletins have this version in
+# place of @VERSION@, so that a new version changes no fixture.
+golden_fixtures() {
+  local file
+  fixtures=$work/fixtures
+  mkdir -p "$fixtures" && cp "$tests_dir"/e2e/fixtures/board/* "$fixtures/" || exit 1
+  for file in "$fixtures"/*.expected.*; do LC_ALL=C sed -i "s/@VERSION@/$version/g" "$file" || exit 1; done
+}
+
+# golden_board: the golden fixtures, whose bulletins are compared byte for
+# byte with what a run writes: sets $fixtures, pins the date for run()
+# (at_date), and gives new_board CONFIG, a fresh board folder with that
+# configuration, entered.
 golden_board() {
-  fixtures=$tests_dir/e2e/fixtures/board
+  golden_fixtures
   if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
     today_board
     return
