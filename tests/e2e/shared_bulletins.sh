@@ -55,11 +55,12 @@ done
 no_temporary_files "$work/bbs"
 note "crossed folders, 10 trials: every status 0"
 
-# --- Crossed again, node 1 held by strace for 2 s just after its first lock
-# is taken, and node 2 started during the hold: whatever each calls the
-# folders, node 2 must want that same folder first, and wait. Had node 1
-# taken the other folder first, each would hold what the other waits for
-# until one of them gave up ("cannot run in the folder ..."), a minute on.
+# --- Crossed again, node 1 stopped by strace just after its first lock is
+# taken, and node 2 started then: whatever each calls the folders, node 2
+# must want that same folder first, and wait for it. Had node 1 taken the
+# other folder first, each would hold what the other waits for, once node 1
+# goes on, until one of them gave up ("cannot run in the folder ..."), a
+# minute later.
 if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
   note "the held run needs strace and flock: not with the Windows build"
   echo PASS
@@ -67,30 +68,48 @@ if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
 fi
 native_only "a run held by strace while another one starts (the trials above passed)"
 require strace strace
-strace -f -qq -o /dev/null -e trace=flock -e inject=flock:delay_exit=1:when=1 true 2>/dev/null ||
-  skip "strace cannot trace and delay a call here (the trials above passed)"
+strace -f -qq -o /dev/null -e trace=flock -e inject=flock:signal=SIGSTOP:when=1 true 2>/dev/null ||
+  skip "strace cannot trace and stop at a call here (the trials above passed)"
 [ -r /proc/locks ] || skip "no /proc/locks to see node 1's lock in (the trials above passed)"
-folders="$(stat -c %i "$work/bbs/node1")|$(stat -c %i "$work/bbs/node2")"
-lock_taken() { grep -qE "^[0-9]+: FLOCK .* [0-9a-f]+:[0-9a-f]+:($folders) " /proc/locks; }
-! lock_taken || fail "a node folder is locked before the held run"
+folders=" $(stat -c %i "$work/bbs/node1") $(stat -c %i "$work/bbs/node2") "
+# lock_holder: the process holding a lock on either node's folder.
+lock_holder() {
+  awk -v folders="$folders" '$2 == "FLOCK" { split($6, id, ":"); if (index(folders, " " id[3] " ")) { print $5; exit } }' \
+    /proc/locks
+}
+[ -z "$(lock_holder)" ] || fail "a node's folder is locked before the held run"
 cd "$work/bbs/node1" || fail "cd"
-strace -f -qq -o /dev/null -e trace=flock -e inject=flock:delay_exit=2000000:when=1 \
+strace -f -qq -o /dev/null -e trace=flock -e inject=flock:signal=SIGSTOP:when=1 \
   timeout -k 5 120 "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
 held=$!
-wait_until "node 1's first lock" lock_taken
+holder_stopped() {
+  holder=$(lock_holder)
+  [ -n "$holder" ] && grep -q '^State:[[:space:]]*[tT]' "/proc/$holder/status" 2>/dev/null
+}
+wait_until "node 1 stopped after its first lock" holder_stopped
+on_exit "! alive $held || kill -CONT $holder 2>/dev/null"
 cd "$work/bbs/node2" || fail "cd"
-run_hgbell 120
+timeout -k 5 120 "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
+second=$!
+node2_waits() {
+  grep -qxF 'Waiting for another hgbell run to finish.' "$out_file" && return 0
+  alive "$second" || fail "node 2 ended without waiting for node 1's lock: $(cat "$out_file" "$err_file")"
+  return 1
+}
+wait_until "node 2 waiting" node2_waits
+kill -CONT "$holder"
+wait "$second"
+status=$?
 wait "$held"
 held_status=$?
 no_sanitizer_report "$work/held.err"
+no_sanitizer_report "$err_file"
 [ "$held_status" -eq 0 ] || fail "crossed, node 1 held: status $held_status: $(cat "$work/held.err")"
 [ "$status" -eq 0 ] || fail "crossed, node 2 started during node 1's hold: status $status: $(cat "$err_file")"
-grep -qxF 'Waiting for another hgbell run to finish.' "$out_file" ||
-  fail "node 2 did not wait for node 1's lock: $(cat "$out_file")"
 for node in 1 2; do
   cmp -s "$work/bbs/node$((3 - node))/B.BBS" "$work/node$node.bbs" || fail "crossed, held: node $node's MONO bulletin"
   cmp -s "$work/bbs/node$((3 - node))/B.ANS" "$work/node$node.ans" || fail "crossed, held: node $node's ANSI bulletin"
 done
 no_temporary_files "$work/bbs"
-note "crossed folders, node 2 started while node 1 held its first lock: node 2 waited for it, both status 0"
+note "crossed folders, node 2 started while node 1 stood after its first lock: node 2 waited for it, both status 0"
 echo PASS
