@@ -79,8 +79,9 @@ lock_holder() {
 }
 [ -z "$(lock_holder)" ] || fail "a node's folder is locked before the held run"
 cd "$work/bbs/node1" || fail "cd"
-strace -f -qq -o /dev/null -e trace=flock -e inject=flock:signal=SIGSTOP:when=1 \
-  timeout -k 5 120 "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
+# LeakSanitizer cannot work under ptrace; the sanitized build's other checks can.
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" strace -f -qq -o /dev/null -e trace=flock \
+  -e inject=flock:signal=SIGSTOP:when=1 timeout -k 5 120 "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
 held=$!
 holder_stopped() {
   holder=$(lock_holder)
