@@ -23,7 +23,7 @@ WERROR     ?= OFF
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps-build deps-test deps-windows lint tidy test test-release test-asan demo bench fuzz docs install \
+.PHONY: all deps-build deps-test deps-windows lint tidy test test-release test-asan mutants demo bench fuzz docs install \
         package clean windows test-windows package-windows
 
 all:
@@ -64,6 +64,10 @@ test-asan:
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DHGBELL_SANITIZE=ON -DHGBELL_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 $(CTEST)
+
+# Each fault planted in tests/mutants/ must fail the suite (see its README).
+mutants: deps-test
+	bash tests/mutants/run.sh
 
 demo: deps-build
 	$(MAKE) all

@@ -4,6 +4,7 @@
 
 #include "base/fixed_width.h"
 #include "files/item_reader.h"
+#include "scan/new_caller.h"
 #include "scan/work_files.h"
 
 namespace hgbell {
@@ -28,13 +29,6 @@ void load_column(FileSystem& files, const char* name, Store store) {
     if (reader.at_end()) continue;
     store(row, reader.read_whole_line());
   }
-}
-
-/// Whether the first-call text occurs in the today date. The empty text is
-/// found in any non-empty date, not in an empty one.
-bool occurs_in(std::string_view first_call, std::string_view today) {
-  if (today.empty()) return false;
-  return today.find(first_call) != std::string_view::npos;
 }
 
 }  // namespace
@@ -64,7 +58,7 @@ CallerTable load_caller_table(FileSystem& files, const std::string& today) {
     rows[row].last_call = fixed_width(unquoted(std::move(line)), kLastCallWidth);
   });
 
-  for (CallerRow& row : rows) row.new_today = occurs_in(row.first_call, today);
+  for (CallerRow& row : rows) row.new_today = first_call_occurs_in_today(row.first_call, today);
   return table;
 }
 

@@ -20,7 +20,7 @@ struct CallerRow {
   std::string first_call;   // the first-call date as the scan wrote it
   std::string calls_today;  // 2 bytes, fixed
   std::string last_call;    // 8 bytes, fixed
-  bool new_today = false;   // the first-call date occurs in today's date
+  bool new_today = false;   // the first-call date occurs in today's date (scan/new_caller.h)
 };
 
 /// 50 rows; fixed fields start as NUL bytes of their full width, first-call

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/run_error.h"
+#include "scan/new_caller.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
 #include "scan/work_file_writer.h"
@@ -91,12 +92,8 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
       const TodayCaller caller = values_of(record, config.search);
       work->add(caller);
       ++result.different_callers;
-      // "Contains the date" and "is the date" agree, as the text holds at
-      // most as many characters as the date.
-      if (caller.first_call.size() == kTodayDateLength &&
-          first_eight(reinterpret_cast<const unsigned char*>(caller.first_call.data())) == date) {
-        ++result.new_callers;
-      }
+      // Not the caller table's Y, which more callers get (scan/new_caller.h).
+      if (first_call_is_today(caller.first_call, result.today)) ++result.new_callers;
     }
     read_any = true;
     if (pacing.due()) counters.show_counts(result.different_callers, result.new_callers);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "app/program.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
+#include "scan/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
@@ -125,6 +127,63 @@ TEST_F(RunFaults, TheUnfailingRunWritesBothBulletins) {
       testing::inspect_bulletin(dir_.read_file("ansi/RECENT.ANS"), BulletinKind::kAnsi, "Faulty BBS", "R");
   EXPECT_TRUE(ansi.ok()) << ansi.problem;
   expect_untouched_and_clean();
+}
+
+// The scan reads the date once, and every later step takes that date from
+// it: a clock that turns midnight once the scan has read it changes no
+// byte of the bulletins (the caller table's Y marks among them).
+TEST_F(RunFaults, TheDateTurningAfterTheScanHasReadItChangesNothing) {
+  clock_.set(TestClock::at(2024, 3, 5, 23, 59, 59));
+  FaultyFileSystem steady;
+  ASSERT_EQ(run(steady), kExitSuccess) << screen_.reported_cause().value_or("");
+  const std::string mono = dir_.read_file("mono/RECENT.BBS");
+  const std::string ansi = dir_.read_file("ansi/RECENT.ANS");
+  const testing::BulletinShape shape = testing::inspect_bulletin(mono, BulletinKind::kMono, "Faulty BBS", "R");
+  ASSERT_EQ(shape.row_texts.size(), 3u);
+  // The comparison below means something only with callers marked new.
+  EXPECT_NE(std::count_if(shape.row_texts.begin(), shape.row_texts.end(),
+                          [](const std::string& row) { return row.find("JOHN SMITH") == 1 && row[59] == 'Y'; }),
+            0);
+
+  SetUp();
+  clock_.set(TestClock::at(2024, 3, 5, 23, 59, 59));
+  FaultyFileSystem turning;
+  // The scan's first work file is made after its reading of the clock.
+  turning.before_open("hgbwname.dat", [&] { clock_.set(TestClock::at(2024, 3, 6, 0, 0, 1)); });
+  ASSERT_EQ(run(turning), kExitSuccess) << screen_.reported_cause().value_or("");
+  EXPECT_EQ(dir_.read_file("mono/RECENT.BBS"), mono);
+  EXPECT_EQ(dir_.read_file("ansi/RECENT.ANS"), ansi);
+}
+
+/// The real file system, recording each file removed and each rename.
+class RecordingFileSystem : public FaultyFileSystem {
+ public:
+  bool remove(const std::string& path) override {
+    const bool removed = FaultyFileSystem::remove(path);
+    if (removed) events.push_back("remove " + path);
+    return removed;
+  }
+  void replace(const std::string& from, const std::string& to, const std::string& label) override {
+    FaultyFileSystem::replace(from, to, label);
+    events.push_back("replace " + to);
+  }
+  std::vector<std::string> events;
+};
+
+// Once the new pair is in place, nothing may be left that could still fail
+// the run: every work file is gone before either bulletin is renamed.
+TEST_F(RunFaults, TheWorkFilesAreDeletedBeforeTheBulletinsTakeTheirPlaces) {
+  RecordingFileSystem files;
+  ASSERT_EQ(run(files), kExitSuccess) << screen_.reported_cause().value_or("");
+  const auto first_rename = std::find_if(files.events.begin(), files.events.end(), [](const std::string& event) {
+    return event.rfind("replace ", 0) == 0 && event.find("RECENT.") != std::string::npos;
+  });
+  ASSERT_NE(first_rename, files.events.end());
+  const std::vector<std::string> before(files.events.begin(), first_rename);
+  for (const char* name : work_files::kAll) {
+    EXPECT_NE(std::find(before.begin(), before.end(), std::string("remove ") + name), before.end())
+        << name << " is not deleted before the first bulletin is renamed into place";
+  }
 }
 
 struct WorkFileFault {

@@ -5,7 +5,7 @@
 # pair left is one run's MONO and ANSI bulletins, no temporary file is
 # left, and every status is 0. Then two nodes that each write their
 # bulletins into the other's folder: they take turns, never each waiting
-# for the other.
+# for the other, also when one is held just after its first lock.
 source "$(dirname "$0")/support/e2e.bash"
 trials=200
 # A run under wine takes a good part of a second to start.
@@ -54,4 +54,63 @@ for node in 1 2; do
 done
 no_temporary_files "$work/bbs"
 note "crossed folders, 10 trials: every status 0"
+
+# --- Crossed again, node 1 stopped by strace just after its first lock is
+# taken, and node 2 started then: whatever each calls the folders, node 2
+# must want that same folder first, and wait for it. Had node 1 taken the
+# other folder first, each would hold what the other waits for, once node 1
+# goes on, until one of them gave up ("cannot run in the folder ..."), a
+# minute later.
+if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
+  note "the held run needs strace and flock: not with the Windows build"
+  echo PASS
+  exit 0
+fi
+native_only "a run held by strace while another one starts (the trials above passed)"
+require strace strace
+strace -f -qq -o /dev/null -e trace=flock -e inject=flock:signal=SIGSTOP:when=1 true 2>/dev/null ||
+  skip "strace cannot trace and stop at a call here (the trials above passed)"
+[ -r /proc/locks ] || skip "no /proc/locks to see node 1's lock in (the trials above passed)"
+folders=" $(stat -c %i "$work/bbs/node1") $(stat -c %i "$work/bbs/node2") "
+# lock_holder: the process holding a lock on either node's folder.
+lock_holder() {
+  awk -v folders="$folders" '$2 == "FLOCK" { split($6, id, ":"); if (index(folders, " " id[3] " ")) { print $5; exit } }' \
+    /proc/locks
+}
+[ -z "$(lock_holder)" ] || fail "a node's folder is locked before the held run"
+cd "$work/bbs/node1" || fail "cd"
+# LeakSanitizer cannot work under ptrace; the sanitized build's other checks can.
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" strace -f -qq -o /dev/null -e trace=flock \
+  -e inject=flock:signal=SIGSTOP:when=1 timeout -k 5 120 "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
+held=$!
+holder_stopped() {
+  holder=$(lock_holder)
+  [ -n "$holder" ] && grep -q '^State:[[:space:]]*[tT]' "/proc/$holder/status" 2>/dev/null
+}
+wait_until "node 1 stopped after its first lock" holder_stopped
+on_exit "! alive $held || kill -CONT $holder 2>/dev/null"
+cd "$work/bbs/node2" || fail "cd"
+timeout -k 5 120 "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
+second=$!
+node2_waits() {
+  grep -qxF 'Waiting for another hgbell run to finish.' "$out_file" && return 0
+  alive "$second" || fail "node 2 ended without waiting for node 1's lock: $(cat "$out_file" "$err_file")"
+  return 1
+}
+wait_until "node 2 waiting" node2_waits
+kill -CONT "$holder"
+wait "$second"
+status=$?
+wait "$held"
+held_status=$?
+no_sanitizer_report "$work/held.err"
+no_sanitizer_report "$err_file"
+[ "$held_status" -eq 0 ] || fail "crossed, node 1 held: status $held_status: $(cat "$work/held.err")"
+[ "$status" -eq 0 ] || fail "crossed, node 2 started during node 1's hold: status $status: $(cat "$err_file")"
+for node in 1 2; do
+  cmp -s "$work/bbs/node$((3 - node))/B.BBS" "$work/node$node.bbs" || fail "crossed, held: node $node's MONO bulletin"
+  cmp -s "$work/bbs/node$((3 - node))/B.ANS" "$work/node$node.ans" || fail "crossed, held: node $node's ANSI bulletin"
+done
+no_temporary_files "$work/bbs"
+note "crossed folders, node 2 started while node 1 stood after its first lock: node 2 waited for it, both status 0"
 echo PASS

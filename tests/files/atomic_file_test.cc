@@ -159,5 +159,36 @@ TEST(AtomicFile, AReplacementKeptUndoableIsPutBackOrStands) {
   }
 }
 
+// Only the exact form a replacement of the target leaves, a number after
+// the prefix, is the program's: any other name in the folder is someone
+// else's file, however much it looks like one.
+TEST(AtomicFile, OnlyLeftoversOfTheTemporaryFormAreRemoved) {
+  testing::TempDir dir;
+  std::filesystem::create_directory("d");
+  struct Case {
+    const char* name;
+    bool leftover;
+  } cases[] = {
+      {".B.BBS.hgbell-0", true},
+      {".B.BBS.hgbell-123456", true},
+      {".B.BBS.hgbell-", false},
+      {".B.BBS.hgbell-12a", false},
+      {".B.BBS.hgbell-7.old", false},
+      {".B.BBS.hgbell- 7", false},
+      {".X.BBS.hgbell-5", false},
+      {"B.BBS.hgbell-3", false},
+      {".B.BBS.hgbell-x5", false},
+      {".B.BBS.old-5", false},
+      {"B.BBS", false},
+  };
+  for (const Case& c : cases) dir.write_file(std::string("d/") + c.name, "x");
+  const std::string fresh = AtomicFile::temporary_name("d/B.BBS");
+  dir.write_file(fresh, "x");
+
+  AtomicFile::remove_leftovers(system_file_system(), "d/B.BBS");
+  for (const Case& c : cases) EXPECT_EQ(dir.exists(std::string("d/") + c.name), !c.leftover) << c.name;
+  EXPECT_FALSE(dir.exists(fresh)) << "the form temporary_name gives is a leftover";
+}
+
 }  // namespace
 }  // namespace hgbell

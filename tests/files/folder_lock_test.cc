@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +104,37 @@ TEST(FolderLock, FoldersAreLockedInOneOrderWhateverOrderTheyAreNamedIn) {
   }
   ASSERT_EQ(one.order.size(), 2u);
   EXPECT_EQ(one.order, two.order);
+}
+
+/// LockOrder, with folders whose identities the test gives, in an order
+/// other than that of their names.
+class GivenIdentities : public LockOrder {
+ public:
+  bool look(const std::string& path, FileInfo* info, Links links) override {
+    if (!FileSystem::look(path, info, links)) return false;
+    info->device = 1;
+    info->file = identities.at(path);
+    return true;
+  }
+  std::map<std::string, std::uint64_t> identities;
+};
+
+// The one order is that of the folders' identities, whatever they are
+// called: each run may spell a folder its own way.
+TEST(FolderLock, TheOrderIsThatOfTheFoldersIdentitiesNotOfTheirNames) {
+  testing::TempDir dir;
+  for (const char* name : {"a", "b", "c"}) std::filesystem::create_directory(name);
+  const std::vector<std::vector<LockedFolder>> namings{
+      {{"a", "a"}, {"b", "b"}, {"c", "c"}}, {{"c", "c"}, {"b", "b"}, {"a", "a"}}, {{"b", "b"}, {"a", "a"}, {"c", "c"}}};
+  for (const std::vector<LockedFolder>& folders : namings) {
+    SCOPED_TRACE("first named: " + folders.front().path);
+    GivenIdentities files;
+    files.identities = {{"a", 30}, {"b", 10}, {"c", 20}};
+    {
+      FolderLock run(files, folders, milliseconds(0), [](const LockedFolder&) {});
+    }
+    EXPECT_EQ(files.order, (std::vector<std::string>{"b", "c", "a"}));
+  }
 }
 
 }  // namespace

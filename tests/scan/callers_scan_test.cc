@@ -20,6 +20,7 @@
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "scan/user_file.h"
+#include "scan/user_record.h"
 #include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/screen_model.h"
@@ -514,6 +515,18 @@ TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {
     EXPECT_EQ(file("hgbwcalt.dat"), "0\r\n0\r\n");
     EXPECT_EQ(file("hgbwcall.dat"), "\"10:00\"\r\n\"11:00\"\r\n");
   }
+}
+
+// A record of zero bytes but for a location of 31 letters: the NUL just
+// past the field (byte 78) is no terminator, and the run ends there.
+TEST_F(CallersScan, AZeroFilledRecordWhoseLocationHasNoNulEndsTheScan) {
+  std::string zeros(UserRecord::kSize, '\0');
+  zeros.replace(47, 31, std::string(31, 'L'));
+  write_here("USERS.DAT", today_caller("BEFORE IT").bytes() + zeros + today_caller("AFTER IT").bytes());
+  const RunError error = testing::run_error_of([&] { scan(); });
+  EXPECT_EQ(error.what_failed(), "cannot read record 2 of USERS.DAT");
+  EXPECT_EQ(error.reason(), "field without its terminating NUL (bytes 47 to 77)");
+  EXPECT_EQ(file("hgbwname.dat"), quoted("BEFORE IT" + blanks(22)));
 }
 
 TEST_F(CallersScan, FieldWithoutNulFarIntoTheFileNamesItsRecord) {

@@ -84,11 +84,14 @@ TEST(UserRecord, NulIsFoundAtEachPlaceInTheWidthAndNowhereOutsideIt) {
                                   std::to_string(filler & 0xFF) + ", outer NUL " + std::to_string(distance);
 
         EXPECT_THROW(view(bytes).field_text(field), RunError) << where;
+        // The scan's check, which reads whole words past the field's end.
+        EXPECT_FALSE(view(bytes).terminated(field)) << where;
 
         for (std::size_t nul = 0; nul < field.width; ++nul) {
           std::string with_nul = bytes;
           with_nul[field.offset + nul] = '\0';
           EXPECT_EQ(view(with_nul).field_text(field), std::string(nul, filler)) << where << ", NUL at " << nul;
+          EXPECT_TRUE(view(with_nul).terminated(field)) << where << ", NUL at " << nul;
         }
       }
     }
