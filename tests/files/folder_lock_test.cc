@@ -110,8 +110,8 @@ TEST(FolderLock, FoldersAreLockedInOneOrderWhateverOrderTheyAreNamedIn) {
 /// other than that of their names.
 class GivenIdentities : public LockOrder {
  public:
-  bool look(const std::string& path, FileInfo* info, Links links) override {
-    if (!FileSystem::look(path, info, links)) return false;
+  bool file_info(const std::string& path, FileInfo* info, Links links) override {
+    if (!RealFileSystem::file_info(path, info, links)) return false;
     info->device = 1;
     info->file = identities.at(path);
     return true;
