@@ -17,7 +17,10 @@ UserFile::UserFile(FileSystem& files, const std::string& path, std::size_t block
 
 RecordBlock UserFile::next_block() {
   if (shrunk_ || read_ >= count_) return {};
-  if (!block_) block_.reset(new unsigned char[block_records_ * UserRecord::kSize]);
+  if (!block_) {
+    block_.reset(static_cast<unsigned char*>(
+        ::operator new[](block_records_* UserRecord::kSize, std::align_val_t{kBlockAlignment})));
+  }
   const auto records = static_cast<std::size_t>(std::min<std::int64_t>(count_ - read_, block_records_));
   const std::size_t wanted = records * UserRecord::kSize;
   const std::int64_t offset = read_ * static_cast<std::int64_t>(UserRecord::kSize);

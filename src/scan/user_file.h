@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "files/file_system.h"
@@ -54,7 +55,14 @@ class UserFile {
   File file_;
   std::int64_t count_ = 0;
   std::size_t block_records_ = 0;
-  std::unique_ptr<unsigned char[]> block_;
+  /// The block starts on a page: the kernel's copy of a read into a block 16
+  /// bytes past one (as new[] gives) measured up to 4 times as long
+  /// (docs/performance.md).
+  static constexpr std::size_t kBlockAlignment = 4096;
+  struct PageAlignedDelete {
+    void operator()(unsigned char* bytes) const { ::operator delete[](bytes, std::align_val_t{kBlockAlignment}); }
+  };
+  std::unique_ptr<unsigned char[], PageAlignedDelete> block_;
   std::int64_t read_ = 0;  // records handed out so far
   bool shrunk_ = false;
 };
