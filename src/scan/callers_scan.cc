@@ -12,17 +12,21 @@ namespace hgbell {
 
 namespace {
 
-/// The record's values in the order the scan takes them; the first text
-/// field without its NUL throws the error that names the record.
-TodayCaller values_of(const UserRecord& record, SearchChoice search) {
-  TodayCaller caller;
-  if (search == SearchChoice::kRealName) caller.name = record.field_text(UserRecord::kRealName);
-  if (search == SearchChoice::kAlias) caller.name = record.field_text(UserRecord::kAlias);
-  caller.location = record.field_text(UserRecord::kLocation);
-  caller.first_call = record.field_text(UserRecord::kFirstCall);
-  caller.calls_today = record.calls_today();
-  caller.last_call = record.field_text(UserRecord::kLastCall);
-  return caller;
+/// Takes each text field the scan reads, in its order, so that the first
+/// one without its NUL throws the error that names the record.
+void take_fields(const UserRecord& record, SearchChoice search) {
+  if (search == SearchChoice::kRealName) record.field_text(UserRecord::kRealName);
+  if (search == SearchChoice::kAlias) record.field_text(UserRecord::kAlias);
+  record.field_text(UserRecord::kLocation);
+  record.field_text(UserRecord::kFirstCall);
+  record.field_text(UserRecord::kLastCall);
+}
+
+/// The name field listed for the search choice; none when no name is.
+std::optional<UserRecord::Field> name_field(SearchChoice search) {
+  if (search == SearchChoice::kRealName) return UserRecord::kRealName;
+  if (search == SearchChoice::kAlias) return UserRecord::kAlias;
+  return std::nullopt;
 }
 
 /// Whether each text field the scan takes holds its NUL, looked at the
@@ -79,24 +83,21 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
   // Made once the first record has passed its checks, so that a user file
   // whose first record is already bad leaves no work file behind.
   std::optional<WorkFileWriter> work;
+  const std::optional<UserRecord::Field> name = name_field(config.search);
   RedrawPacing pacing(counters.redraw_interval());
   bool read_any = false;
   while (const RecordBlock block = users.next_block()) {
     for (std::size_t i = 0; i < block.count; ++i) {
       const UserRecord record(block.bytes + i * UserRecord::kSize, block.first_number + static_cast<std::int64_t>(i),
                               config.user_file_path);
-      if (!all_terminated(record, config.search)) values_of(record, config.search);  // throws
+      if (!all_terminated(record, config.search)) take_fields(record, config.search);  // throws
       if (!work) work.emplace(files);
       if (first_eight(record.bytes() + UserRecord::kLastCall.offset) != date) continue;
-      const TodayCaller caller = values_of(record, config.search);
-      work->add(caller);
+      work->add(record, name);
       ++result.different_callers;
-      // "Contains the date" and "is the date" agree, as the text holds at
-      // most as many characters as the date.
-      if (caller.first_call.size() == kTodayDateLength &&
-          first_eight(reinterpret_cast<const unsigned char*>(caller.first_call.data())) == date) {
-        ++result.new_callers;
-      }
+      // The first-call field holds its NUL within its 9 bytes and the date
+      // none, so a text that starts with the date is the date.
+      if (first_eight(record.bytes() + UserRecord::kFirstCall.offset) == date) ++result.new_callers;
     }
     read_any = true;
     if (pacing.due()) counters.show_counts(result.different_callers, result.new_callers);
