@@ -60,4 +60,23 @@ constexpr std::uint64_t first_bytes(std::size_t count) {
   return ~low_bytes(8 - count);
 }
 
+/// Where the first NUL of `word` lies in memory (0 to 7), or 8 when it has
+/// none. In little-endian order the first is the lowest, which zero_bytes
+/// flags exactly.
+constexpr std::size_t first_nul(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) return first_flagged(zero_bytes(word));
+  return first_flagged(bytes_equal(word, 0));
+}
+
+/// A mask of the bytes of `word` before its first NUL in memory; all eight
+/// when it has none. Without a branch in little-endian order: the lowest
+/// flag, less one, covers the bytes below it.
+constexpr std::uint64_t before_first_nul(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t nuls = zero_bytes(word);
+    return ((nuls & (~nuls + 1)) >> 7) - 1;
+  }
+  return first_bytes(first_nul(word));
+}
+
 }  // namespace hgbell

@@ -24,11 +24,14 @@ std::uint64_t word_at(const unsigned char* bytes) {
   return word;
 }
 
-/// The word with each CR, LF and byte 26 a blank: a CR or LF would break
-/// the line and a byte 26 would end the file for its reader.
-std::uint64_t blanked(std::uint64_t word) {
+/// The word with each CR, LF and byte 26 among the bytes of `text` a
+/// blank: a CR or LF would break the line and a byte 26 would end the file
+/// for its reader. Most texts hold no byte below 32, which a cheaper test
+/// tells first.
+std::uint64_t blanked(std::uint64_t word, std::uint64_t text) {
+  if ((bytes_below(word, ' ') & text) == 0) return word;
   const std::uint64_t breaks =
-      flagged_bytes(bytes_equal(word, '\r') | bytes_equal(word, '\n') | bytes_equal(word, '\x1a'));
+      flagged_bytes(bytes_equal(word, '\r') | bytes_equal(word, '\n') | bytes_equal(word, '\x1a')) & text;
   return (word & ~breaks) | (repeated(' ') & breaks);
 }
 
@@ -43,19 +46,15 @@ char* close_quote(char* end) {
 /// of the record from `field`; the byte past the field is covered by the
 /// closing quote.
 char* padded_line(char* out, const unsigned char* field) {
-  constexpr std::size_t kWords = (kPaddedWidth + 7) / 8;
-  std::uint64_t words[kWords];
-  std::memcpy(words, field, sizeof words);
-  std::size_t length = kPaddedWidth;
-  for (std::size_t i = kWords; i-- > 0;) {
-    const std::uint64_t nuls = bytes_equal(words[i], 0);
-    if (nuls != 0) length = 8 * i + first_flagged(nuls);
-  }
   *out = '"';
-  for (std::size_t i = 0; i < kWords; ++i) {
-    const std::uint64_t text = first_bytes(length > 8 * i ? std::min<std::size_t>(length - 8 * i, 8) : 0);
-    const std::uint64_t word = (blanked(words[i]) & text) | (repeated(' ') & ~text);
-    std::memcpy(out + 1 + 8 * i, &word, sizeof word);
+  std::uint64_t alive = ~0ULL;  // no NUL yet in the words before
+  for (std::size_t at = 0; at < kPaddedWidth; at += 8) {
+    const std::uint64_t word = word_at(field + at);
+    const std::uint64_t text = before_first_nul(word) & alive;
+    alive = text == ~0ULL ? ~0ULL : 0;
+    const std::uint64_t line = (word & text) | (repeated(' ') & ~text);
+    const std::uint64_t blanks = blanked(line, ~0ULL);
+    std::memcpy(out + 1 + at, &blanks, sizeof blanks);
   }
   return close_quote(out + 1 + kPaddedWidth);
 }
@@ -64,7 +63,7 @@ char* padded_line(char* out, const unsigned char* field) {
 /// bytes at `out`, of which the line keeps 4 + `length`.
 char* short_line(char* out, std::uint64_t word, std::size_t length) {
   *out = '"';
-  const std::uint64_t text = blanked(word);
+  const std::uint64_t text = blanked(word, first_bytes(length));
   std::memcpy(out + 1, &text, sizeof text);
   return close_quote(out + 1 + length);
 }
@@ -103,8 +102,7 @@ void WorkFileWriter::add(const UserRecord& record, std::optional<UserRecord::Fie
   // A date of at most 8 characters: when the first word holds no NUL, the
   // field's ninth byte is it.
   const std::uint64_t first_call = word_at(bytes + UserRecord::kFirstCall.offset);
-  first_call_file_.keep_to(
-      short_line(first_call_file_.room(kShortLineRoom), first_call, first_flagged(bytes_equal(first_call, 0))));
+  first_call_file_.keep_to(short_line(first_call_file_.room(kShortLineRoom), first_call, first_nul(first_call)));
 
   char* const number = calls_today_file_.room(8);  // "-32768" CR LF
   char* const digits_end = std::to_chars(number, number + 6, record.calls_today()).ptr;
@@ -113,9 +111,8 @@ void WorkFileWriter::add(const UserRecord& record, std::optional<UserRecord::Fie
 
   // The stamp's last kTimeLength characters, from the one word that starts there.
   const unsigned char* const stamp = bytes + UserRecord::kLastCall.offset;
-  const std::uint64_t head_nuls = bytes_equal(word_at(stamp), 0);
-  const std::size_t length =
-      head_nuls != 0 ? first_flagged(head_nuls) : 8 + first_flagged(bytes_equal(word_at(stamp + 8), 0));
+  const std::size_t head = first_nul(word_at(stamp));
+  const std::size_t length = head < 8 ? head : 8 + first_nul(word_at(stamp + 8));
   const std::size_t time_start = length > kTimeLength ? length - kTimeLength : 0;
   last_call_file_.keep_to(
       short_line(last_call_file_.room(kShortLineRoom), word_at(stamp + time_start), length - time_start));
