@@ -56,8 +56,8 @@ class UserFile {
   std::int64_t count_ = 0;
   std::size_t block_records_ = 0;
   /// The block starts on a page: the kernel's copy of a read into a block 16
-  /// bytes past one (as new[] gives) measured up to 4 times as long
-  /// (docs/performance.md).
+  /// bytes past one (as new[] gives) measured 4 to 6 times as long, 64 bytes
+  /// past none (BM_ReadPastPage, docs/performance.md).
   static constexpr std::size_t kBlockAlignment = 4096;
   struct PageAlignedDelete {
     void operator()(unsigned char* bytes) const { ::operator delete[](bytes, std::align_val_t{kBlockAlignment}); }
