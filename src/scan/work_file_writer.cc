@@ -1,6 +1,5 @@
 #include "scan/work_file_writer.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -13,7 +12,8 @@ namespace {
 
 // Each line is built in place in its file's buffer from whole 8-byte words
 // of the record: through small buffers first, a byte at a time, a run of
-// 1,000,000 records at 10 % took a tenth longer (docs/performance.md).
+// 1,000,000 records at 10 % took 1.1 to 1.25 times as long
+// (docs/performance.md).
 
 constexpr std::size_t kPaddedWidth = 31;  // caller name and location in their work files
 constexpr std::size_t kTimeLength = 5;    // HH:MM at the end of the last-call stamp
