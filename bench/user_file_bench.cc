@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -64,6 +65,32 @@ void BM_ReadBaseline(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_ReadBaseline)->Arg(128 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// pread() of 256 KiB blocks into a buffer the argument's bytes past a page
+// boundary: what the reader's page-aligned block is for (new[] gives 16).
+void BM_ReadPastPage(benchmark::State& state) {
+  const std::string& path = user_file(kRecords, 0.1);
+  constexpr std::size_t kBlock = UserFile::kBlockRecords * UserRecord::kSize;
+  constexpr std::size_t kPage = 4096;
+  const auto past = static_cast<std::size_t>(state.range(0));
+  std::unique_ptr<unsigned char[]> raw(new unsigned char[kBlock + 2 * kPage]);
+  unsigned char* const page = raw.get() + (kPage - reinterpret_cast<std::uintptr_t>(raw.get()) % kPage);
+  unsigned char* const buffer = page + past;
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
+    for (off_t at = 0;; at += static_cast<off_t>(kBlock)) {
+      const ssize_t n = ::pread(fd, buffer, kBlock, at);
+      if (n <= 0) break;
+      bytes += n;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer[0]);
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ReadPastPage)->ArgName("past")->Arg(0)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hgbell::bench

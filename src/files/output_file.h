@@ -43,6 +43,15 @@ class OutputFile {
     if (used_ == buffer_size_) flush();
     buffer_[used_++] = byte;
   }
+  /// Room for `size` bytes (at most the buffer's size) after what is
+  /// gathered, for a line built in place rather than copied in; keep_to()
+  /// then keeps what was built.
+  char* room(std::size_t size) {
+    if (buffer_size_ - used_ < size) flush();
+    return buffer_.get() + used_;
+  }
+  /// Keeps the bytes built from room() up to `end`.
+  void keep_to(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   /// Hands everything written so far to the system.
   void flush();
   /// Flushes the data to the disk itself.

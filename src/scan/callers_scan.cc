@@ -13,37 +13,33 @@ namespace hgbell {
 
 namespace {
 
-/// The record's values in the order the scan takes them; the first text
-/// field without its NUL throws the error that names the record.
-TodayCaller values_of(const UserRecord& record, SearchChoice search) {
-  TodayCaller caller;
-  if (search == SearchChoice::kRealName) caller.name = record.field_text(UserRecord::kRealName);
-  if (search == SearchChoice::kAlias) caller.name = record.field_text(UserRecord::kAlias);
-  caller.location = record.field_text(UserRecord::kLocation);
-  caller.first_call = record.field_text(UserRecord::kFirstCall);
-  caller.calls_today = record.calls_today();
-  caller.last_call = record.field_text(UserRecord::kLastCall);
-  return caller;
+/// The name field listed for the search choice; none when no name is.
+std::optional<UserRecord::Field> name_field(SearchChoice search) {
+  if (search == SearchChoice::kRealName) return UserRecord::kRealName;
+  if (search == SearchChoice::kAlias) return UserRecord::kAlias;
+  return std::nullopt;
 }
 
 /// Whether each text field the scan takes holds its NUL, looked at the
-/// same way in every record; most records are no caller, and only their
-/// fields' soundness matters.
+/// same way in every record (no early way out): most records are no
+/// caller, and only their fields' soundness matters.
 bool all_terminated(const UserRecord& record, SearchChoice search) {
-  bool whole = record.terminated(UserRecord::kLocation) & record.terminated(UserRecord::kFirstCall) &
-               record.terminated(UserRecord::kLastCall);
+  bool whole = record.terminated(UserRecord::kLocation);
+  whole &= record.terminated(UserRecord::kFirstCall);
+  whole &= record.terminated(UserRecord::kLastCall);
   if (search == SearchChoice::kRealName) whole &= record.terminated(UserRecord::kRealName);
   if (search == SearchChoice::kAlias) whole &= record.terminated(UserRecord::kAlias);
   return whole;
 }
 
-/// The date's eight bytes as one number, to compare with a stamp's first
-/// eight. The date holds no NUL, so a stamp's text starts with the date just
-/// when the record's bytes do.
-std::uint64_t first_eight(const unsigned char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
+/// For a record that all_terminated refused: throws the error of the first
+/// field, in the order the scan reads them, that holds no NUL.
+void throw_for_first_unterminated(const UserRecord& record, SearchChoice search) {
+  const std::optional<UserRecord::Field> name = name_field(search);
+  for (const UserRecord::Field field :
+       {name.value_or(UserRecord::kLocation), UserRecord::kLocation, UserRecord::kFirstCall, UserRecord::kLastCall}) {
+    record.require_terminated(field);
+  }
 }
 
 /// Decides after which block of records the counts are redrawn: at most
@@ -76,24 +72,26 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
 
   ScanResult result;
   result.today = today_date(clock);
-  const std::uint64_t date = first_eight(reinterpret_cast<const unsigned char*>(result.today.data()));
+  // The date holds no NUL, so a stamp starts with the date just when its
+  // first eight bytes are the date's.
+  const std::uint64_t date = word_at(reinterpret_cast<const unsigned char*>(result.today.data()));
   // Made once the first record has passed its checks, so that a user file
   // whose first record is already bad leaves no work file behind.
   std::optional<WorkFileWriter> work;
+  const std::optional<UserRecord::Field> name = name_field(config.search);
   RedrawPacing pacing(counters.redraw_interval());
   bool read_any = false;
   while (const RecordBlock block = users.next_block()) {
     for (std::size_t i = 0; i < block.count; ++i) {
       const UserRecord record(block.bytes + i * UserRecord::kSize, block.first_number + static_cast<std::int64_t>(i),
                               config.user_file_path);
-      if (!all_terminated(record, config.search)) values_of(record, config.search);  // throws
+      if (!all_terminated(record, config.search)) throw_for_first_unterminated(record, config.search);
       if (!work) work.emplace(files);
-      if (first_eight(record.bytes() + UserRecord::kLastCall.offset) != date) continue;
-      const TodayCaller caller = values_of(record, config.search);
-      work->add(caller);
+      if (word_at(record.bytes() + UserRecord::kLastCall.offset) != date) continue;
+      work->add(record, name);
       ++result.different_callers;
       // Not the caller table's Y, which more callers get (scan/new_caller.h).
-      if (first_call_is_today(caller.first_call, result.today)) ++result.new_callers;
+      if (first_call_is_today(record.bytes() + UserRecord::kFirstCall.offset, date)) ++result.new_callers;
     }
     read_any = true;
     if (pacing.due()) counters.show_counts(result.different_callers, result.new_callers);

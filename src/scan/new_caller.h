@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+
+#include "scan/byte_words.h"
 
 namespace hgbell {
 
@@ -11,9 +14,12 @@ namespace hgbell {
 /// on the count and on the marks as they are.
 
 /// The scan's count, "New Callers For Today": the first call is exactly
-/// today.
-inline bool first_call_is_today(std::string_view first_call, std::string_view today) {
-  return first_call == today;
+/// today. `field` is a record's 9-byte first-call field, whose NUL the scan
+/// has checked, and `today` the date's 8 bytes as one word (word_at):
+/// the date holds no NUL, so a field that starts with those 8 bytes is the
+/// date, and one word comparison says so for every caller.
+inline bool first_call_is_today(const unsigned char* field, std::uint64_t today) {
+  return word_at(field) == today;
 }
 
 /// The caller table's Y under NEW TODAY: the host's test of whether the

@@ -6,18 +6,21 @@
 
 namespace hgbell {
 
-UserFile::UserFile(FileSystem& files, const std::string& path, std::size_t block_records) : files_(files), path_(path) {
+UserFile::UserFile(FileSystem& files, const std::string& path) : files_(files), path_(path) {
   if (path_.empty()) throw RunError("cannot open the user file", "no path given on line 6 of HGBELL.CFG");
   // A file that is not there is an error naming the path: creating it would
   // hide a mistyped line 6 behind an empty bulletin.
   file_ = files_.open_to_read(path_, path_);
   count_ = files_.size_of(file_) / static_cast<std::int64_t>(UserRecord::kSize);
-  block_records_ = static_cast<std::size_t>(std::min<std::int64_t>(count_, static_cast<std::int64_t>(block_records)));
+  block_records_ = static_cast<std::size_t>(std::min<std::int64_t>(count_, static_cast<std::int64_t>(kBlockRecords)));
 }
 
 RecordBlock UserFile::next_block() {
   if (shrunk_ || read_ >= count_) return {};
-  if (!block_) block_.reset(new unsigned char[block_records_ * UserRecord::kSize]);
+  if (!block_) {
+    block_.reset(static_cast<unsigned char*>(
+        ::operator new[](block_records_* UserRecord::kSize, std::align_val_t{kBlockAlignment})));
+  }
   const auto records = static_cast<std::size_t>(std::min<std::int64_t>(count_ - read_, block_records_));
   const std::size_t wanted = records * UserRecord::kSize;
   const std::int64_t offset = read_ * static_cast<std::int64_t>(UserRecord::kSize);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "files/file_system.h"
@@ -34,13 +35,9 @@ class UserFile {
 
   /// Opens `path`. Throws RunError for an empty path, a file that does not
   /// exist, or anything that is not a regular file.
-  UserFile(FileSystem& files, const std::string& path, std::size_t block_records = kBlockRecords);
+  UserFile(FileSystem& files, const std::string& path);
   UserFile(const UserFile&) = delete;
   UserFile& operator=(const UserFile&) = delete;
-
-  /// Whole records in the file when it was opened; a trailing piece shorter
-  /// than a record does not count.
-  std::int64_t record_count() const { return count_; }
 
   /// The next records, or a block of none when all counted records are read.
   /// A file that has become shorter since it was counted ends at its last
@@ -52,9 +49,16 @@ class UserFile {
   FileSystem& files_;
   std::string path_;
   File file_;
-  std::int64_t count_ = 0;
+  std::int64_t count_ = 0;  // whole records when opened: a trailing piece does not count
   std::size_t block_records_ = 0;
-  std::unique_ptr<unsigned char[]> block_;
+  /// The block starts on a page: the kernel's copy of a read into a block 16
+  /// bytes past one (as new[] gives) measured 4 to 6 times as long, 64 bytes
+  /// past none (BM_ReadPastPage, docs/performance.md).
+  static constexpr std::size_t kBlockAlignment = 4096;
+  struct PageAlignedDelete {
+    void operator()(unsigned char* bytes) const { ::operator delete[](bytes, std::align_val_t{kBlockAlignment}); }
+  };
+  std::unique_ptr<unsigned char[], PageAlignedDelete> block_;
   std::int64_t read_ = 0;  // records handed out so far
   bool shrunk_ = false;
 };

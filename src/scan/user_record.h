@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "scan/byte_words.h"
 
@@ -37,27 +36,16 @@ class UserRecord {
   /// The record's 256 bytes.
   const unsigned char* bytes() const { return bytes_; }
 
-  /// The field's bytes up to its first NUL. Throws RunError when the field
-  /// holds no NUL within its width: its value is then unknown.
-  std::string_view field_text(std::size_t offset, std::size_t width) const {
-    const std::size_t length = nul_position(offset, width);
-    if (length == width) missing_nul(offset, width);
-    return std::string_view(reinterpret_cast<const char*>(bytes_ + offset), length);
-  }
-  std::string_view field_text(Field field) const { return field_text(field.offset, field.width); }
-
-  /// Whether the field holds a NUL within its width, so that taking its
-  /// text cannot fail. Eight bytes at a time, without stopping at the NUL:
+  /// Whether the field holds a NUL within its width: a text without one has
+  /// no known end, and the record no known value. Eight bytes at a time, without stopping at the NUL:
   /// the same few steps for every record, whatever its texts.
   bool terminated(Field field) const {
     if constexpr (std::endian::native == std::endian::little) {
       if (field.offset + (field.width + 7) / 8 * 8 <= kSize) {
         std::uint64_t found = 0;
         for (std::size_t at = 0; at < field.width; at += 8) {
-          std::uint64_t word;
-          std::memcpy(&word, bytes_ + field.offset + at, sizeof word);
           // Bytes past the field's end do not count.
-          found |= zero_bytes(word) & low_bytes(field.width - at);
+          found |= zero_bytes(word_at(bytes_ + field.offset + at)) & low_bytes(field.width - at);
         }
         return found != 0;
       }
@@ -65,16 +53,15 @@ class UserRecord {
     return std::memchr(bytes_ + field.offset, 0, field.width) != nullptr;
   }
 
+  /// Throws the RunError that names the record when the field holds no NUL.
+  void require_terminated(Field field) const {
+    if (!terminated(field)) missing_nul(field.offset, field.width);
+  }
+
   /// Calls made today: bytes 151 (low) and 152 (high) as a signed 16-bit value.
   std::int16_t calls_today() const;
 
  private:
-  /// Where the field's first NUL lies, or `width` when it has none.
-  std::size_t nul_position(std::size_t offset, std::size_t width) const {
-    const void* nul = std::memchr(bytes_ + offset, 0, width);
-    return nul == nullptr ? width
-                          : static_cast<std::size_t>(static_cast<const unsigned char*>(nul) - (bytes_ + offset));
-  }
   [[noreturn]] void missing_nul(std::size_t offset, std::size_t width) const;
 
   const unsigned char* bytes_;

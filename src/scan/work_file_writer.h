@@ -1,24 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "files/file_system.h"
-#include "files/line_writer.h"
 #include "files/output_file.h"
+#include "scan/user_record.h"
 
 namespace hgbell {
-
-/// One of today's callers as the scan found the fields in the record: each
-/// text up to its NUL, viewed in place.
-struct TodayCaller {
-  std::optional<std::string_view> name;  // none when no name is listed
-  std::string_view location;
-  std::string_view first_call;
-  std::int16_t calls_today = 0;
-  std::string_view last_call;
-};
 
 /// The five work files of the scan, one line per caller in each: name,
 /// location, first-call date, calls today, last-call time. They are
@@ -30,8 +18,11 @@ class WorkFileWriter {
  public:
   explicit WorkFileWriter(FileSystem& files);
 
-  /// Appends the caller's line to each of the five files.
-  void add(const TodayCaller& caller);
+  /// Appends the caller's line to each of the five files, built straight
+  /// from the record's bytes. `name` is the name field listed, none when no
+  /// name is. Each text field taken must hold its NUL
+  /// (UserRecord::terminated).
+  void add(const UserRecord& record, std::optional<UserRecord::Field> name);
   /// Closes the five files, reporting any failure.
   void close();
 
@@ -41,11 +32,6 @@ class WorkFileWriter {
   OutputFile first_call_file_;
   OutputFile calls_today_file_;
   OutputFile last_call_file_;
-  LineWriter names_;
-  LineWriter locations_;
-  LineWriter first_calls_;
-  LineWriter calls_today_;
-  LineWriter last_calls_;
 };
 
 }  // namespace hgbell

@@ -204,6 +204,24 @@ TEST_F(CallersScan, OneTodayRecordWrittenAsItsFieldsSay) {
        0},
       {"time is the last five characters", RecordBuilder().first_call("3/05/24").last_call("03/05/24a10h07"),
        quoted(blanks(31)), quoted(blanks(31)), "\"3/05/24\"\r\n", "0\r\n", "\"10h07\"\r\n", 0},
+      {"the bytes one above CR, LF and 26 are kept beside them",
+       RecordBuilder()
+           .real_name("\r\x0C\n\x0B\x1A\x1B")
+           .location("\x1A\x1B\x1A\x1B\r\x0C\r\x0C\n\x0B\n")
+           .first_call("\n\x0B\r\x0C\x1A\x1B")
+           .last_call("03/05/24 \x1A\x1B\r\x0C"),
+       quoted(" \x0C \x0B \x1B" + blanks(25)), quoted(" \x1B \x1B \x0C \x0C \x0B " + blanks(20)),
+       "\" \x0B \x0C \x1B\"\r\n", "0\r\n", "\"  \x1B \x0C\"\r\n", 0},
+      {"texts ending at a multiple of eight bytes",
+       RecordBuilder()
+           .real_name("ABCDEFGHIJKLMNOPQRSTUVWX")
+           .location("ABCDEFGHIJKLMNOP")
+           .first_call("12/31/99")
+           .last_call("03/05/24 10:1"),
+       quoted("ABCDEFGHIJKLMNOPQRSTUVWX" + blanks(7)), quoted("ABCDEFGHIJKLMNOP" + blanks(15)), "\"12/31/99\"\r\n",
+       "0\r\n", "\" 10:1\"\r\n", 0},
+      {"a stamp of nine characters", RecordBuilder().real_name("ABCDEFGH").last_call("03/05/24 "),
+       quoted("ABCDEFGH" + blanks(23)), quoted(blanks(31)), "\"\"\r\n", "0\r\n", "\"5/24 \"\r\n", 0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

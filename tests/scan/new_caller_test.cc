@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 
 namespace hgbell {
@@ -15,20 +17,25 @@ TEST(NewCaller, TheCountTakesTheExactDateAndTheMarkAnyPieceOfIt) {
     bool counted;  // first_call_is_today
     bool marked;   // first_call_occurs_in_today
   } cases[] = {
-      {"03/05/24", true, true},     // today
-      {"", false, true},            // no first call on record
-      {"03/05", false, true},       // the date's beginning
-      {"05/24", false, true},       // its end
-      {"5/2", false, true},         // its middle
-      {"03/04/24", false, false},   // another day
-      {"03/05/23", false, false},   // the same day another year
-      {"03/05/24 ", false, false},  // longer than the date
-      {"3/5/24", false, false},     // the same day written otherwise
+      {"03/05/24", true, true},    // today
+      {"", false, true},           // no first call on record
+      {"03/05", false, true},      // the date's beginning
+      {"05/24", false, true},      // its end
+      {"5/2", false, true},        // its middle
+      {"03/04/24", false, false},  // another day
+      {"03/05/23", false, false},  // the same day another year
+      {"3/5/24", false, false},    // the same day written otherwise
   };
+  const char* today = "03/05/24";
+  const std::uint64_t today_word = word_at(reinterpret_cast<const unsigned char*>(today));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("first call \"") + c.first_call + "\"");
-    EXPECT_EQ(first_call_is_today(c.first_call, "03/05/24"), c.counted);
-    EXPECT_EQ(first_call_occurs_in_today(c.first_call, "03/05/24"), c.marked);
+    // The record's 9-byte field: the text, then NULs (a text of 9 bytes or
+    // more has no NUL there, and the scan refuses its record).
+    std::array<unsigned char, 9> field{};
+    std::memcpy(field.data(), c.first_call, std::strlen(c.first_call));
+    EXPECT_EQ(first_call_is_today(field.data(), today_word), c.counted);
+    EXPECT_EQ(first_call_occurs_in_today(c.first_call, today), c.marked);
   }
 }
 

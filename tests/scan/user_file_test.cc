@@ -94,20 +94,21 @@ TEST(UserFile, OnlyWholeRecordsAreCountedAndRead) {
                {4096 + 256, 17},
                {256 * 512, 512},
                {256 * 513 + 9, 513},
-               {256 * 1500 + 255, 1500}};
-  for (std::size_t block_records : {std::size_t{1}, std::size_t{7}, UserFile::kBlockRecords}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::to_string(block_records) + " records a block, " + std::to_string(c.length) + " bytes");
-      TempDir dir;
-      std::string bytes = numbered_records(c.records + 1);
-      bytes.resize(c.length);
-      dir.write_file("USERS.DAT", bytes);
-      UserFile file(system_file_system(), "USERS.DAT", block_records);
-      EXPECT_EQ(file.record_count(), c.records);
-      const std::vector<int> numbers = read_all(file);
-      ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.records));
-      EXPECT_FALSE(file.next_block());
-    }
+               {256 * 1023 + 255, 1023},  // a block less one record
+               {256 * 1024, 1024},        // one block exactly
+               {256 * 1025 + 1, 1025},    // one record into the second
+               {256 * 1500 + 255, 1500},
+               {256 * 2048, 2048}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " bytes");
+    TempDir dir;
+    std::string bytes = numbered_records(c.records + 1);
+    bytes.resize(c.length);
+    dir.write_file("USERS.DAT", bytes);
+    UserFile file(system_file_system(), "USERS.DAT");
+    const std::vector<int> numbers = read_all(file);
+    ASSERT_EQ(numbers.size(), static_cast<std::size_t>(c.records));
+    EXPECT_FALSE(file.next_block());
   }
 }
 
@@ -156,7 +157,6 @@ TEST(UserFile, AFileThatShrinksEndsAtItsLastWholeRecord) {
     WatchingFileSystem files;
     files.after_first_read = [&] { std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length)); };
     UserFile file(files, "USERS.DAT");
-    EXPECT_EQ(file.record_count(), 5000);
     const std::vector<int> numbers = read_all(file);
     ASSERT_EQ(numbers.size(), c.records);
     EXPECT_FALSE(file.next_block());
@@ -172,7 +172,7 @@ TEST(UserFile, IsOpenedReadOnlyAndAMissingOneIsNotCreated) {
   EXPECT_FALSE(dir.exists("MWORK/USERS.DAT"));
   dir.write_file("MWORK/USERS.DAT", std::string(256, '\0'));
   UserFile file(files, "MWORK/USERS.DAT");
-  EXPECT_EQ(file.record_count(), 1);
+  EXPECT_EQ(file.next_block().count, 1u);
   for (const WatchingFileSystem::Open& open : files.opens) EXPECT_TRUE(open.to_read) << open.path;
 }
 

@@ -19,7 +19,10 @@ UserRecord view(const std::string& bytes, std::int64_t number = 1) {
   return UserRecord(reinterpret_cast<const unsigned char*>(bytes.data()), number, kFile);
 }
 
-TEST(UserRecord, EachFieldIsTakenFromItsOwnPlace) {
+// Each field's NUL is looked for in its own place: the builder puts each
+// text where the host does, and a record missing the NUL of one field fails
+// that field alone.
+TEST(UserRecord, EachFieldIsLookedAtInItsOwnPlace) {
   const std::string bytes = RecordBuilder()
                                 .real_name("JOHN SMITH")
                                 .location("DALLAS, TX")
@@ -29,44 +32,30 @@ TEST(UserRecord, EachFieldIsTakenFromItsOwnPlace) {
                                 .calls_today(2)
                                 .bytes();
   const UserRecord record = view(bytes);
-  EXPECT_EQ(record.field_text(0, 31), "JOHN SMITH");
-  EXPECT_EQ(record.field_text(47, 31), "DALLAS, TX");
-  EXPECT_EQ(record.field_text(100, 9), "01/02/23");
-  EXPECT_EQ(record.field_text(109, 15), "03/05/24 14:07");
-  EXPECT_EQ(record.field_text(200, 31), "JS");
-  EXPECT_EQ(record.field_text(UserRecord::kRealName), "JOHN SMITH");
-  EXPECT_EQ(record.field_text(UserRecord::kLocation), "DALLAS, TX");
-  EXPECT_EQ(record.field_text(UserRecord::kFirstCall), "01/02/23");
-  EXPECT_EQ(record.field_text(UserRecord::kLastCall), "03/05/24 14:07");
-  EXPECT_EQ(record.field_text(UserRecord::kAlias), "JS");
+  const UserRecord::Field fields[] = {UserRecord::kRealName, UserRecord::kLocation, UserRecord::kFirstCall,
+                                      UserRecord::kLastCall, UserRecord::kAlias};
+  for (const UserRecord::Field field : fields) {
+    EXPECT_TRUE(record.terminated(field)) << field.offset;
+    const std::string unterminated = RecordBuilder().without_nul(field.offset, field.width).bytes();
+    for (const UserRecord::Field other : fields) {
+      EXPECT_EQ(view(unterminated).terminated(other), other.offset != field.offset)
+          << "no NUL at " << field.offset << ", looked at " << other.offset;
+    }
+  }
   EXPECT_EQ(record.calls_today(), 2);
-}
-
-TEST(UserRecord, TextEndsAtTheFirstNulAndKeepsEveryOtherByte) {
-  std::string bytes(256, '\0');
-  EXPECT_EQ(view(bytes).field_text(UserRecord::kLocation), "");
-  EXPECT_EQ(view(bytes).calls_today(), 0);
-
-  // 30 letters and the NUL in the last byte of the width.
-  const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
-  bytes.replace(0, 30, thirty);
-  EXPECT_EQ(view(bytes).field_text(UserRecord::kRealName), thirty);
-
-  // Blanks and 8-bit bytes are neither trimmed nor converted; a NUL in the
-  // middle ends the text.
-  bytes.replace(47, 8, std::string("  \x82\xE1 \0ZZ", 8));
-  EXPECT_EQ(view(bytes).field_text(UserRecord::kLocation), "  \x82\xE1 ");
+  EXPECT_EQ(view(std::string(256, '\0')).calls_today(), 0);
 }
 
 TEST(UserRecord, FieldWithoutNulIsAnErrorNamingRecordAndFile) {
   const std::string bytes = RecordBuilder().without_nul(47, 31).bytes();
   const UserRecord record = view(bytes, 3);
-  const RunError error = testing::run_error_of([&] { record.field_text(UserRecord::kLocation); });
+  const RunError error = testing::run_error_of([&] { record.require_terminated(UserRecord::kLocation); });
   EXPECT_EQ(error.what_failed(), "cannot read record 3 of C:/x/USERS.DAT");
   EXPECT_NE(error.reason().find("field without its terminating NUL"), std::string::npos) << error.reason();
-  // The fields around it are still fine: only the one taken fails.
-  EXPECT_EQ(record.field_text(UserRecord::kRealName), "");
-  EXPECT_EQ(record.field_text(UserRecord::kFirstCall), "");
+  EXPECT_EQ(error.reason(), "field without its terminating NUL (bytes 47 to 77)");
+  // The fields around it are still fine: only the one looked at fails.
+  EXPECT_NO_THROW(record.require_terminated(UserRecord::kRealName));
+  EXPECT_NO_THROW(record.require_terminated(UserRecord::kFirstCall));
 }
 
 TEST(UserRecord, NulIsFoundAtEachPlaceInTheWidthAndNowhereOutsideIt) {
@@ -83,14 +72,14 @@ TEST(UserRecord, NulIsFoundAtEachPlaceInTheWidthAndNowhereOutsideIt) {
         const std::string where = "field at " + std::to_string(field.offset) + ", filler " +
                                   std::to_string(filler & 0xFF) + ", outer NUL " + std::to_string(distance);
 
-        EXPECT_THROW(view(bytes).field_text(field), RunError) << where;
+        EXPECT_THROW(view(bytes).require_terminated(field), RunError) << where;
         // The scan's check, which reads whole words past the field's end.
         EXPECT_FALSE(view(bytes).terminated(field)) << where;
 
         for (std::size_t nul = 0; nul < field.width; ++nul) {
           std::string with_nul = bytes;
           with_nul[field.offset + nul] = '\0';
-          EXPECT_EQ(view(with_nul).field_text(field), std::string(nul, filler)) << where << ", NUL at " << nul;
+          EXPECT_NO_THROW(view(with_nul).require_terminated(field)) << where << ", NUL at " << nul;
           EXPECT_TRUE(view(with_nul).terminated(field)) << where << ", NUL at " << nul;
         }
       }
