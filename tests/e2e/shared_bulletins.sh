@@ -77,40 +77,53 @@ lock_holder() {
   awk -v folders="$folders" '$2 == "FLOCK" { split($6, id, ":"); if (index(folders, " " id[3] " ")) { print $5; exit } }' \
     /proc/locks
 }
-[ -z "$(lock_holder)" ] || fail "a node's folder is locked before the held run"
-cd "$work/bbs/node1" || fail "cd"
-# LeakSanitizer cannot work under ptrace; the sanitized build's other checks can.
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" strace -f -qq -o /dev/null -e trace=flock \
-  -e inject=flock:signal=SIGSTOP:when=1 timeout -k 5 120 "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
-held=$!
-holder_stopped() {
-  holder=$(lock_holder)
-  [ -n "$holder" ] && grep -q '^State:[[:space:]]*[tT]' "/proc/$holder/status" 2>/dev/null
+# held_run HELD OTHER: node HELD stopped just after its first lock, node
+# OTHER started then and seen waiting, HELD let go on; both must end with
+# status 0. Run both ways round, so that the first folder in the order is
+# once the waiting node's own and once the held node's.
+held_run() {
+  local held_node=$1 other_node=$2 held status held_status
+  [ -z "$(lock_holder)" ] || fail "a node's folder is locked before the held run"
+  cd "$work/bbs/node$held_node" || fail "cd"
+  # LeakSanitizer cannot work under ptrace; the sanitized build's other checks can.
+  ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" strace -f -qq -o /dev/null -e trace=flock \
+    -e inject=flock:signal=SIGSTOP:when=1 timeout -k 5 120 "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
+  held=$!
+  holder_stopped() {
+    holder=$(lock_holder)
+    [ -n "$holder" ] && grep -q '^State:[[:space:]]*[tT]' "/proc/$holder/status" 2>/dev/null
+  }
+  wait_until "node $held_node stopped after its first lock" holder_stopped
+  on_exit "! alive $held || kill -CONT $holder 2>/dev/null"
+  cd "$work/bbs/node$other_node" || fail "cd"
+  timeout -k 5 120 "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
+  second=$!
+  # Which folder it waits for, its own or the held node's, is the one of
+  # the two made with the lower number: either way it waits.
+  other_waits() {
+    grep -qxF -e 'Waiting for another hgbell run to finish.' \
+      -e 'Waiting for the other run in this folder to finish.' "$out_file" && return 0
+    alive "$second" || fail "node $other_node ended without waiting for node $held_node's lock: $(cat "$out_file" "$err_file")"
+    return 1
+  }
+  wait_until "node $other_node waiting" other_waits
+  kill -CONT "$holder"
+  wait "$second"
+  status=$?
+  wait "$held"
+  held_status=$?
+  no_sanitizer_report "$work/held.err"
+  no_sanitizer_report "$err_file"
+  [ "$held_status" -eq 0 ] || fail "crossed, node $held_node held: status $held_status: $(cat "$work/held.err")"
+  [ "$status" -eq 0 ] ||
+    fail "crossed, node $other_node started during node $held_node's hold: status $status: $(cat "$err_file")"
+  for node in 1 2; do
+    cmp -s "$work/bbs/node$((3 - node))/B.BBS" "$work/node$node.bbs" || fail "crossed, held: node $node's MONO bulletin"
+    cmp -s "$work/bbs/node$((3 - node))/B.ANS" "$work/node$node.ans" || fail "crossed, held: node $node's ANSI bulletin"
+  done
+  no_temporary_files "$work/bbs"
 }
-wait_until "node 1 stopped after its first lock" holder_stopped
-on_exit "! alive $held || kill -CONT $holder 2>/dev/null"
-cd "$work/bbs/node2" || fail "cd"
-timeout -k 5 120 "$hgbell" >"$out_file" 2>"$err_file" </dev/null &
-second=$!
-node2_waits() {
-  grep -qxF 'Waiting for another hgbell run to finish.' "$out_file" && return 0
-  alive "$second" || fail "node 2 ended without waiting for node 1's lock: $(cat "$out_file" "$err_file")"
-  return 1
-}
-wait_until "node 2 waiting" node2_waits
-kill -CONT "$holder"
-wait "$second"
-status=$?
-wait "$held"
-held_status=$?
-no_sanitizer_report "$work/held.err"
-no_sanitizer_report "$err_file"
-[ "$held_status" -eq 0 ] || fail "crossed, node 1 held: status $held_status: $(cat "$work/held.err")"
-[ "$status" -eq 0 ] || fail "crossed, node 2 started during node 1's hold: status $status: $(cat "$err_file")"
-for node in 1 2; do
-  cmp -s "$work/bbs/node$((3 - node))/B.BBS" "$work/node$node.bbs" || fail "crossed, held: node $node's MONO bulletin"
-  cmp -s "$work/bbs/node$((3 - node))/B.ANS" "$work/node$node.ans" || fail "crossed, held: node $node's ANSI bulletin"
-done
-no_temporary_files "$work/bbs"
-note "crossed folders, node 2 started while node 1 stood after its first lock: node 2 waited for it, both status 0"
+held_run 1 2
+held_run 2 1
+note "crossed folders, each node started while the other stood after its first lock: it waited, both status 0"
 echo PASS
