@@ -23,7 +23,7 @@ WERROR     ?= OFF
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps-build deps-test deps-windows lint tidy test test-release test-asan mutants demo bench fuzz docs install \
+.PHONY: all deps-build deps-test deps-windows lint tidy test test-release test-asan mutants demo bench bench-build fuzz docs install \
         package clean windows test-windows package-windows
 
 all:
@@ -75,10 +75,12 @@ demo: deps-build
 
 # Micro-benchmarks of the hot paths (Release, build-bench); `bench/run` gives
 # the end-to-end table against cat (see docs/performance.md).
-bench:
+bench: bench-build
+	build-bench/hgbell_bench
+# The benchmarks built, not run: CI keeps them building with the program.
+bench-build: deps-test
 	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_BENCH=ON -DHGBELL_WERROR=$(WERROR)
 	cmake --build build-bench -j $(JOBS)
-	build-bench/hgbell_bench
 
 # Regenerates the pictures in docs/images/ (needs ansilove, tmux, faketime).
 docs: all

@@ -1,5 +1,6 @@
-// The user-file reader by the size of its blocks, next to bare read()s of
-// the same file, all from the page cache: what sizes the reader's blocks.
+// The user-file reader's reads by the size of its blocks, next to bare
+// read()s of the same file, all from the page cache: what sizes the
+// reader's blocks and places them on a page.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <stdexcept>
 
 #include "bench/bench_files.h"
-#include "files/file_system.h"
 #include "scan/user_file.h"
 
 namespace hgbell::bench {
@@ -18,23 +18,32 @@ namespace {
 
 constexpr std::uint64_t kRecords = 256 * 1024;  // 64 MiB
 
-// Hands out every record in blocks of the argument's records, looking at
-// each one's last-call stamp.
+// The reader's work by the size of its blocks: pread() of the argument's
+// records at a time into a page-aligned buffer, as UserFile reads with
+// kBlockRecords, looking at each record's last-call stamp.
 void BM_UserFileBlocks(benchmark::State& state) {
   const std::string& path = user_file(kRecords, 0.1);
-  const auto block_records = static_cast<std::size_t>(state.range(0));
+  const auto block_bytes = static_cast<std::size_t>(state.range(0)) * UserRecord::kSize;
+  constexpr std::size_t kPage = 4096;
+  std::unique_ptr<unsigned char[]> raw(new unsigned char[block_bytes + kPage]);
+  unsigned char* const block = raw.get() + (kPage - reinterpret_cast<std::uintptr_t>(raw.get()) % kPage);
   std::int64_t records = 0;
   std::uint64_t sum = 0;
   for (auto _ : state) {
-    UserFile users(system_file_system(), path, block_records);
-    while (const RecordBlock block = users.next_block()) {
-      for (std::size_t i = 0; i < block.count; ++i) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) throw std::runtime_error("cannot open " + path);
+    for (off_t at = 0;; at += static_cast<off_t>(block_bytes)) {
+      const ssize_t n = ::pread(fd, block, block_bytes, at);
+      if (n <= 0) break;
+      const auto count = static_cast<std::size_t>(n) / UserRecord::kSize;
+      for (std::size_t i = 0; i < count; ++i) {
         std::uint64_t stamp;
-        std::memcpy(&stamp, block.bytes + i * UserRecord::kSize + UserRecord::kLastCall.offset, sizeof stamp);
+        std::memcpy(&stamp, block + i * UserRecord::kSize + UserRecord::kLastCall.offset, sizeof stamp);
         sum += stamp;
       }
-      records += static_cast<std::int64_t>(block.count);
+      records += static_cast<std::int64_t>(count);
     }
+    ::close(fd);
   }
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(records);
