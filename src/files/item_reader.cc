@@ -1,5 +1,7 @@
 #include "files/item_reader.h"
 
+#include <cstring>
+
 #include "base/run_error.h"
 
 namespace hgbell {
@@ -100,9 +102,23 @@ std::string ItemReader::read_item() {
 std::string ItemReader::read_whole_line() {
   if (peek() == kEnd) past_end();
   std::string value;
-  for (int c = peek(); c != kEnd && c != '\r'; c = peek()) {
-    if (c != 0) value.push_back(static_cast<char>(c));
-    advance();
+  // The bytes up to the next CR, NUL or byte 26 go in as one run: the
+  // listing's steps read every work file line by line, and a byte at a
+  // time through peek() was most of what a small board's run computed.
+  while (peek() != kEnd) {
+    const unsigned char* const begin = buffer_.get() + position_;
+    const unsigned char* const end = buffer_.get() + length_;
+    const unsigned char* stop = end;
+    for (const int byte : {int{'\r'}, 0, kEndOfFileMark}) {
+      if (const void* found = std::memchr(begin, byte, static_cast<std::size_t>(stop - begin))) {
+        stop = static_cast<const unsigned char*>(found);
+      }
+    }
+    value.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(stop - begin));
+    position_ += static_cast<std::size_t>(stop - begin);
+    if (stop == end) continue;  // the buffer is refilled
+    if (*stop == '\r') break;
+    if (*stop == 0) advance();  // a NUL is left out; a byte 26 ends the file at peek()
   }
   end_line();
   return value;

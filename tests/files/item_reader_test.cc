@@ -80,6 +80,14 @@ TEST(ItemReader, WholeLinesKeepBlanksCommasAndQuotes) {
       {"lone LF kept", "a\nb\r\n", {"a\nb"}},
       {"NULs dropped", "a\0\0b\r\n"s, {"ab"}},
       {"byte 26 ends the file", "x\r\n\x1ay\r\n", {"x"}},
+      {"byte 26 ends the file inside a line",
+       "ab\x1a"
+       "cd\r\ne\r\n",
+       {"ab"}},
+      {"NULs and a byte 26 after them",
+       "a\0b\0\x1a"
+       "c\r\n"s,
+       {"ab"}},
       {"CR without LF", "a\rb", {"a", "b"}},
   };
   for (const ReadCase& c : cases) EXPECT_EQ(all_lines(c.bytes), c.items) << c.name;
@@ -114,6 +122,12 @@ TEST(ItemReader, MissingFileNamesTheFileAndTheSystemReason) {
 TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
   std::string big(200000, 'x');
   EXPECT_EQ(all_items("\"" + big + "\"\r\n\"y\"\r\n"), (std::vector<std::string>{big, "y"}));
+  // A whole line over three buffers, with a NUL where one buffer ends.
+  std::string line = big;
+  line[64 * 1024 - 1] = '\0';
+  std::string kept = big;
+  kept.erase(64 * 1024 - 1, 1);
+  EXPECT_EQ(all_lines(line + "\r\nz"), (std::vector<std::string>{kept, "z"}));
 }
 
 /// Hands out one byte per read, so a mark arrives in three reads.

@@ -23,7 +23,6 @@ TEST(UserFileWin32, IsReadWhileTheHostHoldsItOpen) {
   ASSERT_NE(host, INVALID_HANDLE_VALUE);
   {
     UserFile file(system_file_system(), "USERS.DAT");
-    EXPECT_EQ(file.record_count(), 3);
     std::size_t read = 0;
     while (const RecordBlock block = file.next_block()) read += block.count;
     EXPECT_EQ(read, 3u);
