@@ -39,7 +39,7 @@ class Nowhere : public FileSystem {
 };
 Nowhere nowhere;
 
-constexpr std::string_view kName = "James Smith                    ";  // 31, as the scan pads it
+constexpr std::string_view kName = "James Smith                    ";  // 31, as a work file pads it
 
 void BM_QuotedLine(benchmark::State& state) {
   OutputFile out(nowhere, "nowhere");
@@ -50,16 +50,6 @@ void BM_QuotedLine(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kName.size() + 4));
 }
 BENCHMARK(BM_QuotedLine);
-
-void BM_NumberLine(benchmark::State& state) {
-  OutputFile out(nowhere, "nowhere");
-  LineWriter writer(out);
-  std::int64_t value = 0;
-  for (auto _ : state) writer.number_line(value++ % 10);
-  out.close();
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_NumberLine);
 
 // A plain line of text pieces and number pieces, as the listing file has.
 void BM_PlainLine(benchmark::State& state) {

@@ -145,10 +145,8 @@ void AtomicFile::commit() {
 namespace {
 
 /// A second name (a hard link) for the earlier file at `target`, so it can
-/// be put back; empty when there is none, or the file system cannot link.
+/// be put back; empty when the file system cannot link.
 std::string keep_earlier(FileSystem& files, const std::string& target) {
-  FileInfo info;
-  if (!files.file_info(target, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kRegular) return {};
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string kept = AtomicFile::temporary_name(target);
     const FileSystem::NewName made = files.add_name(target, kept);
@@ -161,9 +159,9 @@ std::string keep_earlier(FileSystem& files, const std::string& target) {
 }  // namespace
 
 void AtomicFile::commit_keeping_earlier() {
-  earlier_ = keep_earlier(files_, target_);
-  FileInfo info;
-  earlier_existed_ = files_.file_info(target_, &info, Links::kRefuse);
+  FileInfo earlier;
+  earlier_existed_ = files_.file_info(target_, &earlier, Links::kRefuse);
+  if (earlier_existed_ && earlier.kind == FileInfo::Kind::kRegular) earlier_ = keep_earlier(files_, target_);
   try {
     commit();
   } catch (const RunError&) {

@@ -7,16 +7,15 @@
 
 namespace hgbell {
 
-/// Writes the three kinds of line of the program's text files onto an open
-/// file. Every line ends with CR LF; nothing is escaped or translated.
+/// Writes the quoted and the plain lines of the program's text files onto
+/// an open file. Every line ends with CR LF; nothing is escaped or
+/// translated.
 class LineWriter {
  public:
   explicit LineWriter(OutputFile& out) : out_(out) {}
 
   /// A double quote, the text unchanged, a double quote, CR LF.
   void quoted_line(std::string_view text);
-  /// The number in decimal digits (a minus sign when negative), CR LF.
-  void number_line(std::int64_t value);
   /// A text piece of a plain line, unchanged.
   void piece(std::string_view text) { out_.write(text); }
   /// A number piece of a plain line, in number form (" 7 ").

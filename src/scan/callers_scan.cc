@@ -20,24 +20,23 @@ std::optional<UserRecord::Field> name_field(SearchChoice search) {
   return std::nullopt;
 }
 
-/// Whether each text field the scan takes holds its NUL, looked at the
-/// same way in every record (no early way out): most records are no
-/// caller, and only their fields' soundness matters.
-bool all_terminated(const UserRecord& record, SearchChoice search) {
+/// Whether each text field the scan takes holds its NUL (`name`: the name
+/// field listed, if any), looked at the same way in every record (no early
+/// way out): most records are no caller, and only their fields' soundness
+/// matters.
+bool all_terminated(const UserRecord& record, std::optional<UserRecord::Field> name) {
   bool whole = record.terminated(UserRecord::kLocation);
   whole &= record.terminated(UserRecord::kFirstCall);
   whole &= record.terminated(UserRecord::kLastCall);
-  if (search == SearchChoice::kRealName) whole &= record.terminated(UserRecord::kRealName);
-  if (search == SearchChoice::kAlias) whole &= record.terminated(UserRecord::kAlias);
+  if (name) whole &= record.terminated(*name);
   return whole;
 }
 
 /// For a record that all_terminated refused: throws the error of the first
 /// field, in the order the scan reads them, that holds no NUL.
-void throw_for_first_unterminated(const UserRecord& record, SearchChoice search) {
-  const std::optional<UserRecord::Field> name = name_field(search);
-  for (const UserRecord::Field field :
-       {name.value_or(UserRecord::kLocation), UserRecord::kLocation, UserRecord::kFirstCall, UserRecord::kLastCall}) {
+void throw_for_first_unterminated(const UserRecord& record, std::optional<UserRecord::Field> name) {
+  if (name) record.require_terminated(*name);
+  for (const UserRecord::Field field : {UserRecord::kLocation, UserRecord::kFirstCall, UserRecord::kLastCall}) {
     record.require_terminated(field);
   }
 }
@@ -85,7 +84,7 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
     for (std::size_t i = 0; i < block.count; ++i) {
       const UserRecord record(block.bytes + i * UserRecord::kSize, block.first_number + static_cast<std::int64_t>(i),
                               config.user_file_path);
-      if (!all_terminated(record, config.search)) throw_for_first_unterminated(record, config.search);
+      if (!all_terminated(record, name)) throw_for_first_unterminated(record, name);
       if (!work) work.emplace(files);
       if (word_at(record.bytes() + UserRecord::kLastCall.offset) != date) continue;
       work->add(record, name);

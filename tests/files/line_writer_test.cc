@@ -12,7 +12,7 @@
 namespace hgbell {
 namespace {
 
-TEST(LineWriter, WritesTheThreeKindsOfLineByteForByte) {
+TEST(LineWriter, WritesQuotedAndPlainLinesByteForByte) {
   testing::TempDir dir;
   {
     OutputFile out(system_file_system(), "f.dat");
@@ -20,9 +20,6 @@ TEST(LineWriter, WritesTheThreeKindsOfLineByteForByte) {
     lines.quoted_line("abc");
     lines.quoted_line("");
     lines.quoted_line("a\"b");
-    lines.number_line(12);
-    lines.number_line(-1);
-    lines.number_line(0);
     lines.piece("x");
     lines.number_piece(12);
     lines.number_piece(0);
@@ -33,9 +30,6 @@ TEST(LineWriter, WritesTheThreeKindsOfLineByteForByte) {
             "\"abc\"\r\n"
             "\"\"\r\n"
             "\"a\"b\"\r\n"
-            "12\r\n"
-            "-1\r\n"
-            "0\r\n"
             "x 12  0 \r\n");
 }
 
