@@ -1,5 +1,6 @@
 #include "listing/caller_table.h"
 
+#include <charconv>
 #include <string_view>
 
 #include "base/fixed_width.h"
@@ -18,6 +19,21 @@ std::string unquoted(std::string line) {
   if (!line.empty() && line.front() == '"') line.erase(0, 1);
   if (!line.empty() && line.back() == '"') line.pop_back();
   return line;
+}
+
+/// The calls-today column of a work-file line. Two characters cannot hold
+/// 100 or -10, and cutting such a number would show another one (150 as
+/// 15), so a number past the column shows as its nearest that fits: 99 or
+/// -9. Anything else is placed as the column places text.
+std::string calls_column(const std::string& line) {
+  int calls = 0;
+  const char* const end = line.data() + line.size();
+  const auto [parsed_to, error] = std::from_chars(line.data(), end, calls);
+  if (error == std::errc{} && parsed_to == end) {
+    if (calls > 99) return "99";
+    if (calls < -9) return "-9";
+  }
+  return fixed_width(line, kCallsWidth);
 }
 
 /// Loads one column from its work file, one line per row, until the file
@@ -53,7 +69,7 @@ CallerTable load_caller_table(FileSystem& files, const std::string& today) {
   load_column(files, work_files::kFirstCall,
               [&](int row, std::string line) { rows[row].first_call = unquoted(std::move(line)); });
   load_column(files, work_files::kCallsToday,
-              [&](int row, const std::string& line) { rows[row].calls_today = fixed_width(line, kCallsWidth); });
+              [&](int row, const std::string& line) { rows[row].calls_today = calls_column(line); });
   load_column(files, work_files::kLastCall, [&](int row, std::string line) {
     rows[row].last_call = fixed_width(unquoted(std::move(line)), kLastCallWidth);
   });

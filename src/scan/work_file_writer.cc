@@ -18,15 +18,19 @@ namespace {
 constexpr std::size_t kPaddedWidth = 31;  // caller name and location in their work files
 constexpr std::size_t kTimeLength = 5;    // HH:MM at the end of the last-call stamp
 
-/// The word with each CR, LF and byte 26 among the bytes of `text` a
-/// blank: a CR or LF would break the line and a byte 26 would end the file
-/// for its reader. Most texts hold no byte below 32, which a cheaper test
-/// tells first.
+/// The word with each byte among the bytes of `text` that a terminal or
+/// reader acts on instead of showing a blank: a CR or LF would break the
+/// line, a byte 26 would end the file for its reader, and BEL, BS, HT, VT,
+/// FF and ESC would ring, move the cursor, clear the screen or start an
+/// escape sequence on every caller's terminal that shows the bulletin. The
+/// other bytes below 32 are glyphs in code page 437 and stay. Most texts
+/// hold no byte below 32, which a cheaper test tells first.
 std::uint64_t blanked(std::uint64_t word, std::uint64_t text) {
   if ((bytes_below(word, ' ') & text) == 0) return word;
-  const std::uint64_t breaks =
-      flagged_bytes(bytes_equal(word, '\r') | bytes_equal(word, '\n') | bytes_equal(word, '\x1a')) & text;
-  return (word & ~breaks) | (repeated(' ') & breaks);
+  std::uint64_t acting = bytes_equal(word, '\x1a') | bytes_equal(word, '\x1b');
+  for (unsigned char c = '\a'; c <= '\r'; ++c) acting |= bytes_equal(word, c);  // BEL BS HT LF VT FF CR
+  const std::uint64_t blanks = flagged_bytes(acting) & text;
+  return (word & ~blanks) | (repeated(' ') & blanks);
 }
 
 /// The closing quote and CR LF at `end`; returns the line's end.

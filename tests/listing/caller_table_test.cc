@@ -130,10 +130,26 @@ TEST_F(CallerTableTest, ValuesAreStoredAtTheirFixedWidths) {
   EXPECT_EQ(table.rows[0].calls_today, "7 ");
   EXPECT_EQ(table.rows[0].last_call, "14:23   ");
   EXPECT_EQ(table.rows[1].name, "BOB" + std::string(23, ' '));
-  EXPECT_EQ(table.rows[1].calls_today, "12");
+  EXPECT_EQ(table.rows[1].calls_today, "99");
   EXPECT_EQ(table.rows[1].last_call, "9:05    ");
   EXPECT_EQ(table.rows[2].calls_today, "-1");
   EXPECT_EQ(table.rows[2].last_call, "        ");
+}
+
+// Two characters cannot hold 100 or -10; a cut would show another number
+// (150 as 15), so the nearest number that fits is shown instead.
+TEST_F(CallerTableTest, CallsPastTheColumnShowAsTheNearestThatFits) {
+  const struct {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"0", "0 "},  {"9", "9 "},  {"99", "99"},  {"100", "99"},    {"150", "99"}, {"32767", "99"},
+      {"-1", "-1"}, {"-9", "-9"}, {"-10", "-9"}, {"-32768", "-9"}, {"", "  "},    {"1x5", "1x"},
+  };
+  for (const auto& c : cases) files.add(padded31("X"), padded31("Y"), "12/21/24", c.line, "12:00");
+  CallerTable table = load();
+  int row = 0;
+  for (const auto& c : cases) EXPECT_EQ(table.rows[row++].calls_today, c.shown) << "line " << c.line;
 }
 
 TEST_F(CallerTableTest, QuotesAndCommasStayInTheCallersOwnRow) {

@@ -194,24 +194,30 @@ TEST_F(CallersScan, OneTodayRecordWrittenAsItsFieldsSay) {
            .first_call("03/05\n24")
            .last_call("03/05/24 12:3\n"),
        "\"O\"NEIL  X Y" + blanks(20) + "\"\r\n", quoted(blanks(31)), "\"03/05 24\"\r\n", "0\r\n", "\"12:3 \"\r\n", 0},
-      {"other control bytes and 8-bit letters are kept",
+      {"bytes a terminal acts on become blanks",
+       RecordBuilder().real_name("Bad\x1b[2J\x1b[31mGuy").location("\a\b\t\v\f\x1b").last_call("03/05/24 10:10"),
+       quoted("Bad [2J [31mGuy" + blanks(16)), quoted(blanks(31)), "\"\"\r\n", "0\r\n", "\"10:10\"\r\n", 0},
+      {"glyph control bytes and 8-bit letters are kept",
        RecordBuilder()
-           .real_name("A\tB\x01\x82\xE1\x7F\x1F\xFF")
+           .real_name("A\x03"
+                      "B\x01\x82\xE1\x7F\x1F\xFF")
            .location(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L'))
            .last_call("03/05/24 10:10"),
-       quoted("A\tB\x01\x82\xE1\x7F\x1F\xFF" + blanks(22)),
+       quoted("A\x03"
+              "B\x01\x82\xE1\x7F\x1F\xFF" +
+              blanks(22)),
        quoted(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L') + " "), "\"\"\r\n", "0\r\n", "\"10:10\"\r\n",
        0},
       {"time is the last five characters", RecordBuilder().first_call("3/05/24").last_call("03/05/24a10h07"),
        quoted(blanks(31)), quoted(blanks(31)), "\"3/05/24\"\r\n", "0\r\n", "\"10h07\"\r\n", 0},
-      {"the bytes one above CR, LF and 26 are kept beside them",
+      {"the bytes beside the blanked ones are kept",
        RecordBuilder()
-           .real_name("\r\x0C\n\x0B\x1A\x1B")
-           .location("\x1A\x1B\x1A\x1B\r\x0C\r\x0C\n\x0B\n")
-           .first_call("\n\x0B\r\x0C\x1A\x1B")
-           .last_call("03/05/24 \x1A\x1B\r\x0C"),
-       quoted(" \x0C \x0B \x1B" + blanks(25)), quoted(" \x1B \x1B \x0C \x0C \x0B " + blanks(20)),
-       "\" \x0B \x0C \x1B\"\r\n", "0\r\n", "\"  \x1B \x0C\"\r\n", 0},
+           .real_name("\x06\a\x0E\r\x19\x1A\x1B\x1C")
+           .location("\x1C\x1B\x0E\r\x06\a\x19\x1A\x0E\n")
+           .first_call("\x0E\n\x06\a\x19\x1A")
+           .last_call("03/05/24 \x1B\x1C\r\x0E"),
+       quoted("\x06 \x0E \x19  \x1C" + blanks(23)), quoted("\x1C \x0E \x06 \x19 \x0E " + blanks(21)),
+       "\"\x0E \x06 \x19 \"\r\n", "0\r\n", "\"  \x1C \x0E\"\r\n", 0},
       {"texts ending at a multiple of eight bytes",
        RecordBuilder()
            .real_name("ABCDEFGHIJKLMNOPQRSTUVWX")
