@@ -41,13 +41,16 @@ deps-test:
 deps-windows:
 	bash tools/install-deps.sh windows
 
-# The house format (.clang-format) holds for every C++ file in the tree, and
-# every include runs down the floors (tools/check-includes.sh).
+# The house format (.clang-format) holds for every C++ file in the tree,
+# every include runs down the floors (tools/check-includes.sh), and every
+# Markdown file renders whole, its pictures and links found
+# (tools/check-markdown.sh).
 CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
 lint:
 	@test -n "$(CLANG_FORMAT)" || { echo "clang-format is not installed (Debian package clang-format)"; exit 1; }
 	git ls-files -z '*.cc' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 	bash tools/check-includes.sh
+	bash tools/check-markdown.sh
 
 # The checks of .clang-tidy over src/, with the release build's compile
 # commands (so the POSIX halves only; the Win32 ones meet the compiler's
