@@ -50,11 +50,11 @@ static void give_up(const char* what, const char* value) {
 
 /* The C library's NAME into REAL. POSIX lets dlsym()'s object pointer hold
  * a function; memcpy() says so without a cast that ISO C frowns upon. */
-#define NEXT(real, name)                                                        \
-  do {                                                                          \
-    void* found = dlsym(RTLD_NEXT, name);                                       \
-    if (found == NULL) give_up("no such function in the C library", name);     \
-    memcpy(&(real), &found, sizeof found);                                      \
+#define NEXT(real, name)                                                   \
+  do {                                                                     \
+    void* found = dlsym(RTLD_NEXT, name);                                  \
+    if (found == NULL) give_up("no such function in the C library", name); \
+    memcpy(&(real), &found, sizeof found);                                 \
   } while (0)
 
 /* The offset from FAKETIME, once, before the program's first call. */
@@ -86,7 +86,9 @@ __attribute__((constructor)) static void start(void) {
   offset = (int64_t)start_at - real_time64(NULL);
 }
 
-static int moves(clockid_t clock) { return clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE; }
+static int moves(clockid_t clock) {
+  return clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE;
+}
 
 int __clock_gettime64(clockid_t clock, struct timespec64* now) {
   const int result = real_clock_gettime64(clock, now);
