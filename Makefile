@@ -15,6 +15,9 @@ FUZZ_LIMIT ?= -max_total_time=$(FUZZ_SECONDS)
 WIN_BUILD  ?= build-win
 WIN_TEST_BUILD ?= build-win-test
 WIN_TOOLCHAIN := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/mingw-w64-i686.cmake
+# ON only for `make test-windows-xp`, in folders of its own: the XP way of
+# every call XP lacks, taken even where the call is there. Never a sysop's.
+WIN_XP_WAYS ?= OFF
 # WERROR=ON fails every gcc build on any warning (HGBELL_WERROR): `make test`
 # builds so, and .ci/run for every build it makes. The fuzz build (clang)
 # keeps its warnings warnings.
@@ -24,7 +27,7 @@ PREFIX     ?= /usr/local
 DESTDIR    ?=
 
 .PHONY: all deps-build deps-test deps-windows lint tidy test test-release test-asan mutants demo bench bench-build fuzz docs install \
-        package clean windows test-windows package-windows
+        package clean windows test-windows test-windows-xp package-windows
 
 all:
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_WERROR=$(WERROR)
@@ -106,21 +109,26 @@ package: all
 # that it imports nothing XP lacks.
 windows:
 	cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF -DHGBELL_WERROR=$(WERROR) \
-	  $(WIN_TOOLCHAIN)
+	  -DHGBELL_FORCE_XP_WAYS=$(WIN_XP_WAYS) $(WIN_TOOLCHAIN)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hgbell
 	bash packaging/check-xp-imports.sh $(WIN_BUILD)/hgbell.exe
 
 # The unit tests and the end-to-end tests that apply to Windows, under wine32
 # with one wine server for the run; the end-to-end tests run the hgbell.exe
-# of `make windows`, and compare the bulletins of today's date with those
-# of the native build (faketime cannot pin wine32's clock).
-test-windows: deps-windows windows all
+# of `make windows`, their dates pinned by faketime as the native ones are
+# (through tests/harness/wine_clock.c, built with gcc -m32, as faketime's
+# own library does not reach 32-bit wine's clock).
+test-windows: deps-windows windows
 	cmake -S . -B $(WIN_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_MINGW_THREADS=posix \
-	  -DHGBELL_WERROR=$(WERROR) \
-	  -DHGBELL_E2E_WINDOWS_EXE=$(abspath $(WIN_BUILD))/hgbell.exe \
-	  -DHGBELL_E2E_REFERENCE=$(abspath $(BUILD))/hgbell $(WIN_TOOLCHAIN)
+	  -DHGBELL_WERROR=$(WERROR) -DHGBELL_FORCE_XP_WAYS=$(WIN_XP_WAYS) \
+	  -DHGBELL_E2E_WINDOWS_EXE=$(abspath $(WIN_BUILD))/hgbell.exe $(WIN_TOOLCHAIN)
 	bash tests/harness/with-wineserver.sh $(WIN_TEST_BUILD)/wine-prefix \
 	  sh -c 'cmake --build $(WIN_TEST_BUILD) -j $(JOBS) && cd $(WIN_TEST_BUILD) && $(CTEST)'
+
+# The same suite with every newer call's lookup failing, as on XP (wine has
+# them all): the XP ways, in build-win-xp and build-win-xp-test.
+test-windows-xp:
+	$(MAKE) test-windows WIN_XP_WAYS=ON WIN_BUILD=build-win-xp WIN_TEST_BUILD=build-win-xp-test
 
 # $(WIN_BUILD)/hgbell-<version>-windows-x86.zip: hgbell.exe, the manual as text, the README.
 package-windows: windows all
@@ -150,4 +158,4 @@ package-arm64 package-armhf: package-%: deps-arm
 	bash packaging/package-check.sh build-$*
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-arm64 build-armhf build-bench build-fuzz demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-win-xp build-win-xp-test build-arm64 build-armhf build-bench build-fuzz demo

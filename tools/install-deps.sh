@@ -16,10 +16,12 @@ case "${1:-}" in
     wanted=("${build[@]}" libbenchmark-dev tmux faketime groff mandoc dpkg-dev file
             man-db clang-14 clang-format clang-tidy-14 libclang-rt-14-dev strace util-linux cmark-gfm) ;;
   # The Windows build and its tests under wine, and the zip for sysops.
-  # 32-bit wine (for the 32-bit hgbell.exe) needs the i386 architecture.
+  # 32-bit wine (for the 32-bit hgbell.exe) needs the i386 architecture;
+  # gcc-multilib builds the 32-bit preload that pins wine's clock.
   windows)
     foreign=i386
-    wanted=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketime mandoc bsdextrautils zip unzip) ;;
+    wanted=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketime gcc-multilib mandoc bsdextrautils
+            zip unzip) ;;
   # Linux on ARM: the cross compilers, and qemu-user to run what they build.
   arm)
     wanted=("${build[@]}" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user tmux faketime dpkg-dev file

@@ -7,11 +7,18 @@ namespace {
 /// The function `name` of kernel32.dll, or null where this Windows has none.
 template <typename Function>
 Function* kernel32(const char* name) {
+#ifdef HGBELL_FORCE_XP_WAYS
+  // A test build only: every lookup fails as it does on XP, so that the
+  // tests run the XP ways under a Windows that has the newer calls.
+  static_cast<void>(name);
+  return nullptr;
+#else
   // kernel32.dll is in every process and stays loaded: no reference to keep.
   const HMODULE module = ::GetModuleHandleW(L"kernel32.dll");
   if (module == nullptr) return nullptr;
   // The usual cast of a looked-up function to its own type.
   return reinterpret_cast<Function*>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+#endif
 }
 
 }  // namespace

@@ -8,19 +8,12 @@
 # midnight. SIGTERM and SIGHUP end a watch with status 0, Ctrl-C (SIGINT)
 # with 130, each within about a second and with no work or temporary file
 # left; and a SIGTERM that comes during a run lets the run finish first.
-# Under wine: the day on the machine's clock, ended by Ctrl-C (SIGINT), as
-# wine has no other signal that a Windows program could take.
+# Under wine: ended by Ctrl-C (SIGINT), as wine has no other signal that a
+# Windows program could take.
 source "$(dirname "$0")/support/e2e.bash"
 windows() { [ "${HGBELL_E2E_TARGET:-}" = windows ]; }
-# Under wine the clock is the machine's own: faketime reaches the program
-# but not the wine server, which then times its waits by another clock.
-if windows; then
-  day=$(date +%m/%d/%y)
-  noon=
-else
-  day=03/14/25
-  noon='2025-03-14 12:00:00'
-fi
+day=03/14/25
+noon='2025-03-14 12:00:00'
 # How long a change may take to reach the bulletins before it counts as
 # lost: the watch needs about two looks; this is only a guard.
 settle_limit=${HGBELL_E2E_SETTLE:-8}
@@ -40,8 +33,11 @@ add_callers() {
 }
 # The faketime library, preloaded straight into hgbell: the faketime
 # command would stand between the test and hgbell's signals and status.
+# (Under wine the script that runs hgbell.exe puts the preload that reaches
+# wine's clock in its place.)
 faketime_lib=$(ls /usr/lib/"$(uname -m)"-*/faketime/libfaketime.so.1 2>/dev/null | head -n1)
 [ -n "$faketime_lib" ] || skip "no libfaketime.so.1 (Debian package libfaketime)"
+wine_clock
 # start_watch WHEN [WORDS...]: hgbell --watch in the current folder, the
 # clock started at WHEN (now when empty), under WORDS (the gate) if given.
 watch_pids=()
@@ -138,15 +134,15 @@ else
 fi
 
 # --- Midnight: the new day starts with its own callers.
+board midnight
+add_callers 4 03/15/25
+start_watch '2025-03-14 23:59:57'
+expect_pair "the pair before midnight" "rows 30 count 30"
+expect_pair "the pair after midnight" "rows 4 count 4"
+grep -q "^hgbell $version_pattern, run of 2025-03-15 00:00:0[0-9]\$" watch.out || fail "no run after midnight: $(cat watch.out)"
 if windows; then
-  note "midnight: not under wine (no faketime for its server)"
+  stop_watch INT 130
 else
-  board midnight
-  add_callers 4 03/15/25
-  start_watch '2025-03-14 23:59:57'
-  expect_pair "the pair before midnight" "rows 30 count 30"
-  expect_pair "the pair after midnight" "rows 4 count 4"
-  grep -q "^hgbell $version_pattern, run of 2025-03-15 00:00:0[0-9]\$" watch.out || fail "no run after midnight: $(cat watch.out)"
   stop_watch HUP 0
 fi
 

@@ -169,49 +169,23 @@ golden_fixtures() {
 # golden_board: the golden fixtures, whose bulletins are compared byte for
 # byte with what a run writes: sets $fixtures, pins the date for run()
 # (at_date), and gives new_board CONFIG, a fresh board folder with that
-# configuration, entered.
+# configuration, entered. The Windows build's clock is pinned by the same
+# faketime, through the preload beside hgbell.exe (tests/harness/wine_clock.c).
 golden_board() {
   golden_fixtures
-  if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
-    today_board
-    return
-  fi
   require faketime faketime
+  wine_clock
   when='2025-03-14 23:50:00'
   at_date=(faketime "$when")
 }
-run() {
-  timeout 60 "${at_date[@]}" "$hgbell" "$@"
-  local status=$?
-  [ -z "${today:-}" ] || [ "$(date +%F)" = "$today" ] || skip "the date changed during the run"
-  return $status
-}
+run() { timeout 60 "${at_date[@]}" "$hgbell" "$@"; }
 
-# today_board, golden_board for the Windows build: faketime cannot pin the
-# date of 32-bit wine, so the board moves to today instead (its callers of
-# the pinned date call today, byte for byte the same records otherwise), and
-# the bulletins to match are those the native build of the same sources
-# (HGBELL_E2E_REFERENCE) writes on that board today.
-today_board() {
-  local golden=$fixtures config
-  [ -n "${HGBELL_E2E_REFERENCE:-}" ] ||
-    skip "faketime cannot pin the date under 32-bit wine, and no native build (HGBELL_E2E_REFERENCE) to compare with"
-  [ -x "$HGBELL_E2E_REFERENCE" ] || fail "no native hgbell at $HGBELL_E2E_REFERENCE"
-  today=$(date +%F)
-  at_date=(env)
-  fixtures=$work/today
-  mkdir "$fixtures"
-  LC_ALL=C sed "s|03/14/25|$(date +%m/%d/%y)|g" "$golden/USERS.DAT" >"$fixtures/USERS.DAT"
-  [ "$(stat -c %s "$fixtures/USERS.DAT")" = "$(stat -c %s "$golden/USERS.DAT")" ] || fail "today's board: size changed"
-  for config in alias-all real-nosysop; do
-    rm -rf "$work/reference" && mkdir "$work/reference"
-    cp "$fixtures/USERS.DAT" "$work/reference/" && cp "$golden/$config.cfg" "$work/reference/hgbell.cfg" &&
-      cp "$golden/$config.cfg" "$fixtures/" || exit 1
-    (cd "$work/reference" && "$HGBELL_E2E_REFERENCE" >/dev/null 2>&1 </dev/null) || fail "the native build failed on today's board"
-    cp "$work/reference/BULLETIN.BBS" "$fixtures/$config.expected.bbs"
-    cp "$work/reference/BULLETIN.ANS" "$fixtures/$config.expected.ans"
-  done
-  note "today's board ($today): the bulletins to match are the native build's"
+# wine_clock: for the Windows build, skips the script unless the preload
+# that moves wine32's clock as faketime says was built (with gcc -m32).
+wine_clock() {
+  [ "${HGBELL_E2E_TARGET:-}" = windows ] || return 0
+  [ -f "$bin/libhgbell_wine_clock.so" ] ||
+    skip "no preload to pin wine32's clock at $bin/libhgbell_wine_clock.so (a 32-bit gcc: Debian package gcc-multilib)"
 }
 new_board() {
   rm -rf "$work/board" && mkdir "$work/board" && cd "$work/board" || exit 1
