@@ -88,10 +88,10 @@ owner_is hgbell.cfg "$other:$other" 640
 no_temporary_files .
 note "replaced as root: B.BBS $other:$other 600, B.ANS $other:0 640, hgbell.cfg $other:$other 640 kept"
 
-# A user's own run keeps a group it is a member of (100), and where it may
-# not keep the owner (root's file in its folder) the mode still.
+# A user's own run may not keep root as the owner of a file in its folder,
+# but keeps a group it is a member of (100), and the mode always.
 board mine
-printf 'earlier MONO\r\n' >B.BBS && chown "$other:100" B.BBS && chmod 640 B.BBS
+printf 'earlier MONO\r\n' >B.BBS && chown 0:100 B.BBS && chmod 640 B.BBS
 printf 'earlier ANSI\r\n' >B.ANS && chmod 604 B.ANS
 chown "$other:$other" . USERS.DAT hgbell.cfg
 setpriv --reuid="$other" --regid="$other" --groups=100 "$hgbell" >"$out_file" 2>"$err_file" </dev/null ||
@@ -99,7 +99,7 @@ setpriv --reuid="$other" --regid="$other" --groups=100 "$hgbell" >"$out_file" 2>
 renewed B.BBS && renewed B.ANS
 owner_is B.BBS "$other:100" 640
 owner_is B.ANS "$other:$other" 604
-note "a user's run keeps the group 100 it is a member of, and root's file's mode"
+note "a user's run on root's files keeps the group 100 it is a member of, and the modes"
 
 # --- Symbolic links among the bulletins, in a display folder that anyone
 # may write: another user's is not followed, whoever owns the folder.
