@@ -21,6 +21,7 @@ class Nowhere : public FileSystem {
   void write(File&, const void*, std::size_t) override {}
   void sync(File&) override {}
   void set_permissions(File&, unsigned) override {}
+  void set_owner(File&, std::uint32_t, std::uint32_t) override {}
   void close(File& file) override { file.release(); }
 
   File open_to_read(const std::string&, const std::string& label, Links) override { fail("open", label, ENOENT); }
@@ -36,6 +37,7 @@ class Nowhere : public FileSystem {
   NewName add_name(const std::string&, const std::string&) override { return NewName::kNoLinks; }
   bool remove(const std::string&) override { return false; }
   Locking lock_folder(const std::string&, const std::string&, File*) override { return Locking::kNoLocks; }
+  bool acting_as_root() override { return false; }
 };
 Nowhere nowhere;
 

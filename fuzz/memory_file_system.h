@@ -52,6 +52,7 @@ class MemoryFileSystem : public FileSystem {
   }
   void sync(File& file) override { path_of(file); }
   void set_permissions(File& file, unsigned) override { path_of(file); }
+  void set_owner(File& file, std::uint32_t, std::uint32_t) override { path_of(file); }
   void close(File& file) override {
     path_of(file);
     open_.erase(file.release());
@@ -86,6 +87,7 @@ class MemoryFileSystem : public FileSystem {
     *lock = opened(folder, label);
     return Locking::kLocked;
   }
+  bool acting_as_root() override { return false; }
 
  private:
   File opened(const std::string& path, const std::string& label) {

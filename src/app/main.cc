@@ -3,10 +3,12 @@
 #include <string>
 
 #include "app/mode_choice.h"
+#include "app/preflight.h"
 #include "app/program.h"
 #include "app/usage.h"
 #include "app/watch.h"
 #include "base/clock.h"
+#include "base/run_error.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
@@ -27,6 +29,14 @@ int main(int argc, char** argv) {
     watch_signals::hold();
     terminal_session::start(kStandardInput, kStandardOutput, false);
     WatchConsole console(kStandardOutput, kStandardError);
+    try {
+      // Refused at the start, not only run by run: a watch that cannot run
+      // ends, so that whoever started it sees why.
+      refuse_root_for_another_user(system_file_system(), "hgbell --watch");
+    } catch (const RunError& error) {
+      console.report_cause(error);
+      return kExitError;
+    }
     return run_watch(console, system_file_system(), system_clock(), WatchSeams::real());
   }
   // Decided once, and only where text is typed or shown on a terminal:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "config/configuration.h"
 #include "files/file_system.h"
 
@@ -13,5 +15,12 @@ namespace hgbell {
 /// scan and again at the end. Paths are compared as files (device and
 /// inode), whatever their spelling or links.
 void refuse_colliding_paths(FileSystem& files, const Configuration& config);
+
+/// As root, refuses (RunError) to run in a folder that another user owns,
+/// or with an hgbell.cfg that another user owns: that user's hgbell.cfg
+/// could name any file of the system for root to write. The error names
+/// the folder and the owner, and how that user starts `command` instead
+/// (sudo -u OWNER hgbell). Before hgbell.cfg is read; never on Windows.
+void refuse_root_for_another_user(FileSystem& files, const std::string& command);
 
 }  // namespace hgbell

@@ -42,6 +42,8 @@ void run_mode(RunContext& context) {
   context.console.write_log_header(log_header(context.clock.local(context.clock.now())));
   RunScreen screen(context.console);
   screen.show_banner();
+  // What hgbell.cfg names is written only with its owner's own rights.
+  refuse_root_for_another_user(context.files, "hgbell");
   // DOS paths become this machine's before anything is read or written.
   const Configuration config =
       with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());

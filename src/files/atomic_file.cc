@@ -15,6 +15,12 @@ std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path
   for (int hops = 0; hops < 40; ++hops) {
     FileInfo info;
     if (!files.file_info(current, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return current;
+    // Another user's link could point root's writes at any file of the
+    // system (a shell's start-up file): root follows only its own.
+    if (info.owner != 0 && files.acting_as_root()) {
+      const std::string link = current == path ? "it is" : "it leads to " + current + ",";
+      throw RunError("cannot create " + path, link + " another user's symbolic link, which root does not follow");
+    }
     std::string target;
     if (!files.read_link(current, &target)) return current;
     if (!is_absolute_path(target)) target = sibling_of(current, target);
@@ -81,7 +87,10 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, const std::st
     pending_slot_ = pending_files::add(temporary_.c_str());
   }
   try {
-    if (exists) files_.set_permissions(file, existing.permissions);
+    if (exists) {
+      files_.set_owner(file, existing.owner, existing.group);
+      files_.set_permissions(file, existing.permissions);
+    }
   } catch (const RunError&) {
     file = File();  // closed, to be removed
     discard();

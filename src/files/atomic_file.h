@@ -11,9 +11,10 @@ namespace hgbell {
 /// Replaces a file only once its new contents are complete: writes go to a
 /// temporary file in the target's directory, and commit() flushes it to the
 /// disk and renames it over the target. A symbolic link at the target has
-/// the file it points to replaced; an existing file keeps its permission
-/// bits. Without commit() the temporary file is removed and the target stays
-/// as it was.
+/// the file it points to replaced (as root, only a link that root owns); an
+/// existing file keeps its permission bits, and its owner and group as far
+/// as the system allows. Without commit() the temporary file is removed and
+/// the target stays as it was.
 class AtomicFile {
  public:
   AtomicFile(FileSystem& files, const std::string& path, const std::string& label = {});
@@ -53,7 +54,8 @@ class AtomicFile {
   /// other run's replacement in progress is among them. Best effort.
   static void remove_leftovers(FileSystem& files, const std::string& target);
 
-  /// The file a path finally names, following symbolic links.
+  /// The file a path finally names, following symbolic links; as root,
+  /// RunError at a link that another user owns.
   static std::string resolve_links(FileSystem& files, const std::string& path);
 
  private:

@@ -25,6 +25,9 @@ struct FileInfo {
   std::uint64_t file = 0;
   /// The permission bits, 07777 (on Windows 0666, or 0444 when read-only).
   unsigned permissions = 0;
+  /// Its owner and group (user and group numbers; 0 on Windows).
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
 };
 
 /// Whether a symbolic link at a path is followed or refused.
@@ -99,6 +102,11 @@ class FileSystem {
   virtual void sync(File& file) = 0;
   /// Gives the file these permission bits ("cannot create <label>").
   virtual void set_permissions(File& file, unsigned permissions) = 0;
+  /// Gives the file this owner and group, as far as the system lets the
+  /// process (root any; another user only a group it is a member of);
+  /// what it refuses stays as it was, without an error. Set before the
+  /// permission bits, which a change of owner may clear. Nothing on Windows.
+  virtual void set_owner(File& file, std::uint32_t owner, std::uint32_t group) = 0;
   /// Closes the file ("cannot write <label>": data the system held back may
   /// be lost).
   virtual void close(File& file) = 0;
@@ -139,6 +147,11 @@ class FileSystem {
   /// and deleted when it is closed, however the process ends.
   virtual Locking lock_folder(const std::string& folder, const std::string& label, File* lock) = 0;
 
+  // --- The process.
+  /// Whether the process acts as root (effective user 0), which the
+  /// permissions of no file stop; never on Windows.
+  virtual bool acting_as_root() = 0;
+
  protected:
   /// The RunError of a failure, as every file system words it: "cannot
   /// <doing> <name>" (or "cannot <doing>" for no name) and the reason of
@@ -159,6 +172,7 @@ class RealFileSystem : public FileSystem {
   void write(File& file, const void* bytes, std::size_t size) override;
   void sync(File& file) override;
   void set_permissions(File& file, unsigned permissions) override;
+  void set_owner(File& file, std::uint32_t owner, std::uint32_t group) override;
   void close(File& file) override;
   bool file_info(const std::string& path, FileInfo* info, Links links) override;
   bool read_link(const std::string& path, std::string* target) override;
@@ -168,6 +182,7 @@ class RealFileSystem : public FileSystem {
   NewName add_name(const std::string& existing, const std::string& name) override;
   bool remove(const std::string& path) override;
   Locking lock_folder(const std::string& folder, const std::string& label, File* lock) override;
+  bool acting_as_root() override;
 
  private:
   /// Refuses a file that was opened to read and is not a regular file.

@@ -29,6 +29,8 @@ int describe(int result, const struct stat& status, FileInfo* info) {
   info->device = static_cast<std::uint64_t>(status.st_dev);
   info->file = static_cast<std::uint64_t>(status.st_ino);
   info->permissions = static_cast<unsigned>(status.st_mode & 07777);
+  info->owner = static_cast<std::uint32_t>(status.st_uid);
+  info->group = static_cast<std::uint32_t>(status.st_gid);
   return 0;
 }
 
@@ -101,6 +103,15 @@ void RealFileSystem::sync(File& file) {
 
 void RealFileSystem::set_permissions(File& file, unsigned permissions) {
   if (::fchmod(file.handle(), static_cast<mode_t>(permissions)) != 0) fail("create", file.label(), errno);
+}
+
+void RealFileSystem::set_owner(File& file, std::uint32_t owner, std::uint32_t group) {
+  if (::fchown(file.handle(), static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0) return;
+  // Not root: the group alone, where the process is a member of it. EINVAL
+  // is an owner that this user namespace cannot name.
+  if (errno != EPERM && errno != EINVAL) fail("create", file.label(), errno);
+  if (::fchown(file.handle(), static_cast<uid_t>(-1), static_cast<gid_t>(group)) == 0) return;
+  if (errno != EPERM && errno != EINVAL) fail("create", file.label(), errno);
 }
 
 void RealFileSystem::close(File& file) {
@@ -183,6 +194,10 @@ FileSystem::Locking RealFileSystem::lock_folder(const std::string& folder, const
   // Some network file systems have no locks at all.
   if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return Locking::kNoLocks;
   fail("lock", label, errno);
+}
+
+bool RealFileSystem::acting_as_root() {
+  return ::geteuid() == 0;
 }
 
 std::string directory_of(const std::string& path) {

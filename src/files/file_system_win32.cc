@@ -192,6 +192,10 @@ void RealFileSystem::set_permissions(File& file, unsigned) {
   if (file.handle() == INVALID_HANDLE_VALUE) fail("create", file.label(), EBADF);
 }
 
+void RealFileSystem::set_owner(File&, std::uint32_t, std::uint32_t) {
+  // No owner to keep: a replacement is the folder's, as any new file there.
+}
+
 void RealFileSystem::close(File& file) {
   const std::string label = file.label();
   if (!::CloseHandle(file.release())) fail("write", label, EBADF);
@@ -323,6 +327,10 @@ std::size_t name_start(const std::string& path) {
 }
 
 }  // namespace
+
+bool RealFileSystem::acting_as_root() {
+  return false;
+}
 
 std::string directory_of(const std::string& path) {
   const std::size_t start = name_start(path);

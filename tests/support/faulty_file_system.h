@@ -52,6 +52,18 @@ class FaultyFileSystem : public RealFileSystem {
     trigger_ = std::move(action);
   }
 
+  /// The process looks as if it acted as root, or as if it did not,
+  /// whoever runs the test.
+  void act_as_root(bool root) { root_ = root ? 1 : 0; }
+  /// What is at exactly this path looks as if `owner` owned it.
+  void show_owner(const std::string& path, std::uint32_t owner) { owners_[path] = owner; }
+
+  bool acting_as_root() override { return root_ < 0 ? RealFileSystem::acting_as_root() : root_ == 1; }
+  bool file_info(const std::string& path, FileInfo* info, Links links) override {
+    if (!RealFileSystem::file_info(path, info, links)) return false;
+    if (auto it = owners_.find(path); it != owners_.end()) info->owner = it->second;
+    return true;
+  }
   File open_to_read(const std::string& path, const std::string& label, Links links) override {
     opening(path, label, "open");
     return opened(RealFileSystem::open_to_read(path, label, links), path);
@@ -112,6 +124,8 @@ class FaultyFileSystem : public RealFileSystem {
   }
 
   std::map<FileHandle, std::string> paths_;
+  int root_ = -1;  // as the process is
+  std::map<std::string, std::uint32_t> owners_;
   std::string write_part_;
   std::size_t write_budget_ = 0;
   int write_error_ = ENOSPC;
