@@ -33,8 +33,9 @@ done
 mkdir "$work/bin"
 cat >"$work/bin/systemctl" <<'EOF'
 #!/usr/bin/env bash
-# Stand-in systemctl: answers the questions the scripts ask and writes
-# each call that acts as "<manager> <verb> <units>" to $HGBELL_CALLS.
+# Stand-in systemctl: answers the questions the scripts ask as systemd
+# 252 does, and writes each call that acts as "<manager> <verb> <units>" to
+# $HGBELL_CALLS.
 manager=system machine="" words=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -74,8 +75,10 @@ case "$manager $verb" in
     echo "  hgbell@srv-bbs-node1.service not-found inactive dead hgbell@srv-bbs-node1.service"
     echo "● hgbell@srv-bbs-node\x202.service not-found inactive dead hgbell@srv-bbs-node\x202.service" ;;
   "user:1001 is-active") ;;
+  # systemd 252's own answer to a pattern.
   "user:1001 is-enabled")
-    echo "Failed to get unit file state for ${units[*]}: Invalid argument" >&2
+    echo "Glob pattern passed to check, but globs are not supported for this." >&2
+    echo disabled
     exit 1 ;;
 esac
 EOF

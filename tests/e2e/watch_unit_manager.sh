@@ -31,6 +31,12 @@ env -u DESTDIR cmake --install "$build" --prefix "$work/prefix" >"$work/install.
 home=$work/home
 mkdir -p "$home/.config/systemd/user" "$work/runtime" "$work/srv/bbs/node 1/display"
 cp "$work/prefix/lib/systemd/user/hgbell@.service" "$home/.config/systemd/user/"
+# A sanitizer build's leak check at the end traces the process, which the
+# unit's system call filter forbids: that build's watch goes without it.
+if grep -qx 'HGBELL_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  mkdir "$home/.config/systemd/user/hgbell@.service.d"
+  printf '[Service]\nEnvironment=ASAN_OPTIONS=detect_leaks=0\n' >"$home/.config/systemd/user/hgbell@.service.d/sanitizer.conf"
+fi
 chmod 700 "$work/runtime"
 
 board="$work/srv/bbs/node 1"
