@@ -22,7 +22,8 @@ WIN_XP_WAYS ?= OFF
 # builds so, and .ci/run for every build it makes. The fuzz build (clang)
 # keeps its warnings warnings.
 WERROR     ?= OFF
-# `make install` puts bin/hgbell and share/man/man1/hgbell.1 under $(DESTDIR)$(PREFIX).
+# `make install` puts bin/hgbell, share/man/man1/hgbell.1 and the systemd user
+# unit lib/systemd/user/hgbell@.service under $(DESTDIR)$(PREFIX).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 

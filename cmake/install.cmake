@@ -1,10 +1,12 @@
 # Installing and packaging: the manual page beside the binary (whose install
 # rule sits with its target), and a Debian package of both through CPack.
 #
-#   cmake --install <build> [--prefix P]     bin/hgbell, share/man/man1/hgbell.1
+#   cmake --install <build> [--prefix P]     bin/hgbell, share/man/man1/hgbell.1,
+#                                            lib/systemd/user/hgbell@.service
 #   DESTDIR=/stage cmake --install <build>   the same below /stage
 #   (cd <build> && cpack)                    hgbell_<version>_<arch>.deb, which also
-#                                            holds share/doc/hgbell/{copyright,changelog.gz}
+#                                            holds share/doc/hgbell/{copyright,changelog.gz},
+#                                            lintian's overrides and the maintainer scripts
 
 install(FILES ${CMAKE_SOURCE_DIR}/docs/hgbell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -64,6 +66,10 @@ file(MAKE_DIRECTORY "${doc}")
 file(COPY_FILE "@HGBELL_DEBIAN_DIR@/copyright" "${doc}/copyright")
 file(COPY_FILE "@HGBELL_DEBIAN_DIR@/changelog" "${doc}/changelog")
 file(CHMOD "${doc}/copyright" "${doc}/changelog" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+set(overrides "${CPACK_TEMPORARY_INSTALL_DIRECTORY}@CPACK_PACKAGING_INSTALL_PREFIX@/share/lintian/overrides")
+file(MAKE_DIRECTORY "${overrides}")
+file(COPY_FILE "@HGBELL_DEBIAN_DIR@/lintian-overrides" "${overrides}/hgbell")
+file(CHMOD "${overrides}/hgbell" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
 foreach(file IN LISTS pages ITEMS "${doc}/changelog")
   # -n: no name or time stamp inside, so the same file gives the same bytes.
@@ -75,10 +81,19 @@ endforeach()
 ]=])
 set(CPACK_PRE_BUILD_SCRIPTS ${HGBELL_GZIP_MAN_SCRIPT})
 
-# The systemd unit that keeps a board's bulletins current (hgbell --watch),
-# in the package and in `cmake --install` alike; its ExecStart names the
-# binary where this install puts it, the prefix being known only then
-# (CPack installs below /usr).
+# The maintainer scripts look after the watches of the user unit below:
+# restarted on an upgrade, stopped on removal, disabled on purge. They use
+# deb-systemd-invoke --user, which came with init-system-helpers 1.61.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${HGBELL_DEBIAN_DIR}/postinst;${HGBELL_DEBIAN_DIR}/prerm;${HGBELL_DEBIAN_DIR}/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS} "init-system-helpers (>= 1.61~)")
+
+# The systemd user unit that keeps a board's bulletins current (hgbell
+# --watch), in the package and in `cmake --install` alike; its ExecStart
+# names the binary where this install puts it, the prefix being known only
+# then (CPack installs below /usr). Both lib/systemd/user folders, /usr's and
+# /usr/local's, are on a user manager's search path.
 if(NOT WIN32)
   set(HGBELL_UNIT_TEMPLATE ${CMAKE_SOURCE_DIR}/packaging/hgbell@.service.in)
   # Made apart for each destination, since installs may run side by side.
@@ -87,7 +102,7 @@ if(NOT WIN32)
     string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
     set(unit \"${CMAKE_BINARY_DIR}/packaging/\${destination}/hgbell@.service\")
     configure_file(\"${HGBELL_UNIT_TEMPLATE}\" \"\${unit}\" @ONLY)
-    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/system\" TYPE FILE FILES \"\${unit}\")")
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/lib/systemd/user\" TYPE FILE FILES \"\${unit}\")")
 endif()
 
 include(CPack)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured and built tree and checks it as
-# an installer would meet it: the control fields, exactly the five files with
-# their modes (the program, its manual page, the systemd unit, the copyright
-# file and the changelog), lintian where it is installed, an install and a
+# an installer would meet it: the control fields, exactly the six files with
+# their modes (the program, its manual page, the systemd user unit, the
+# copyright file, the changelog and lintian's overrides), what the
+# maintainer scripts ask of systemd, lintian where it is installed, an install and a
 # removal by dpkg in a scratch root, a binary that writes both bulletins there
 # for a small board, and a manual page that man renders. Leaves the package in
 # the build directory. A cross build's (arm64, armhf) programs run under
@@ -50,11 +51,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
 
-# Exactly the five files, owned by root, with an installed program's modes.
+# Exactly the six files, owned by root, with an installed program's modes.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $1, $2, $6}' | LC_ALL=C sort >"$work/contents.txt"
 expected=$'-rw-r--r-- root/root ./usr/share/man/man1/hgbell.1.gz\n-rwxr-xr-x root/root ./usr/bin/hgbell'
 expected+=$'\n-rw-r--r-- root/root ./usr/share/doc/hgbell/copyright\n-rw-r--r-- root/root ./usr/share/doc/hgbell/changelog.gz'
-expected+=$'\n-rw-r--r-- root/root ./usr/lib/systemd/system/hgbell@.service'
+expected+=$'\n-rw-r--r-- root/root ./usr/lib/systemd/user/hgbell@.service\n-rw-r--r-- root/root ./usr/share/lintian/overrides/hgbell'
 expected=$(LC_ALL=C sort <<<"$expected")
 [ "$(cat "$work/contents.txt")" = "$expected" ] ||
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
@@ -86,24 +87,25 @@ fi
 gzip -t "$work/root/usr/share/man/man1/hgbell.1.gz" || fail "hgbell.1.gz is not a gzip file"
 cmp -s <(gzip -dc "$work/root/usr/share/man/man1/hgbell.1.gz") "$root/docs/hgbell.1" ||
   fail "the packaged manual page is not docs/hgbell.1"
-grep -qx 'ExecStart=/usr/bin/hgbell --watch' "$work/root/usr/lib/systemd/system/hgbell@.service" ||
+grep -qx 'ExecStart=/usr/bin/hgbell --watch' "$work/root/usr/lib/systemd/user/hgbell@.service" ||
   fail "the packaged unit does not start /usr/bin/hgbell --watch"
+bash "$root/packaging/check-maintainer-scripts.sh" "$deb" || [ $? -eq 77 ] || fail "the maintainer scripts (above)"
 
 # dpkg installs the package into a scratch root of its own (an empty
 # database; the libraries it depends on are the host's, so dependencies are
-# not looked for there), lists the five files as its own, and removes them
+# not looked for there), lists the six files as its own, and removes them
 # again. It needs root; otherwise the unpacked tree stands in.
 installed="$work/root"
 if [ "$(id -u)" -eq 0 ]; then
   scratch="$work/scratch"
   mkdir -p "$scratch/var/lib/dpkg/info" "$scratch/var/lib/dpkg/updates"
   touch "$scratch/var/lib/dpkg/status" "$scratch/var/lib/dpkg/available"
-  dpkg_scratch() { dpkg --root="$scratch" --log=/dev/null --force-depends --force-architecture "$@"; }
+  dpkg_scratch() { dpkg --root="$scratch" --log=/dev/null --force-depends --force-architecture --force-script-chrootless "$@"; }
   dpkg_scratch -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i failed:"$'\n'"$(cat "$work/dpkg.log")"
   [ "$(dpkg --root="$scratch" -s hgbell | sed -n 's/^Status: //p')" = "install ok installed" ] ||
     fail "dpkg does not list hgbell as installed"
   listed=$(dpkg --root="$scratch" -L hgbell | while read -r f; do [ ! -f "$scratch$f" ] || echo "$f"; done | LC_ALL=C sort)
-  [ "$listed" = $'/usr/bin/hgbell\n/usr/lib/systemd/system/hgbell@.service\n/usr/share/doc/hgbell/changelog.gz\n/usr/share/doc/hgbell/copyright\n/usr/share/man/man1/hgbell.1.gz' ] ||
+  [ "$listed" = $'/usr/bin/hgbell\n/usr/lib/systemd/user/hgbell@.service\n/usr/share/doc/hgbell/changelog.gz\n/usr/share/doc/hgbell/copyright\n/usr/share/lintian/overrides/hgbell\n/usr/share/man/man1/hgbell.1.gz' ] ||
     fail "dpkg -L: $(dpkg --root="$scratch" -L hgbell)"
   cmp -s "$scratch/usr/bin/hgbell" "$work/root/usr/bin/hgbell" || fail "dpkg installed another binary"
   installed="$scratch"

@@ -14,7 +14,8 @@ case "${1:-}" in
   build) wanted=("${build[@]}") ;;
   test)
     wanted=("${build[@]}" libbenchmark-dev tmux faketime groff mandoc dpkg-dev file
-            man-db clang-14 clang-format clang-tidy-14 libclang-rt-14-dev strace util-linux cmark-gfm) ;;
+            man-db clang-14 clang-format clang-tidy-14 libclang-rt-14-dev strace util-linux cmark-gfm systemd
+            lintian) ;;
   # The Windows build and its tests under wine, and the zip for sysops.
   # 32-bit wine (for the 32-bit hgbell.exe) needs the i386 architecture;
   # gcc-multilib builds the 32-bit preload that pins wine's clock.

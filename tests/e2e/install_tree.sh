@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` lays out bin/hgbell, share/man/man1/hgbell.1 and the
-# systemd unit lib/systemd/system/hgbell@.service, and nothing else, under
+# systemd user unit lib/systemd/user/hgbell@.service, and nothing else, under
 # a --prefix and below a DESTDIR; the installed binary is the built one and
 # runs.
 source "$(dirname "$0")/support/e2e.bash"
@@ -21,7 +21,7 @@ check_tree() {
   local top=$1 what=$2
   local listing expected
   listing=$(tree_of "$top")
-  expected=$'bin/hgbell\nlib/systemd/system/hgbell@.service\nshare/man/man1/hgbell.1'
+  expected=$'bin/hgbell\nlib/systemd/user/hgbell@.service\nshare/man/man1/hgbell.1'
   [ "$listing" = "$expected" ] || fail "$what installed:"$'\n'"$listing"$'\n'"expected:"$'\n'"$expected"
   [ -x "$top/bin/hgbell" ] || fail "$what: bin/hgbell is not executable"
   cmp -s "$top/bin/hgbell" "$hgbell" || fail "$what: bin/hgbell differs from the built binary"
