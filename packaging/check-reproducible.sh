@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks that the same commit makes the same release bytes wherever it is
 # built: clones HEAD twice, into folders whose paths differ in depth and
-# length, builds the amd64 Debian package and the Windows zip in each
-# (packaging/release.sh amd64 windows) and fails unless the two SHA256SUMS
-# are the same. Prints both. On a difference, diffoscope (Debian package
-# diffoscope) on the two files shows where.
+# length, with different umasks and time zones; builds the amd64 Debian
+# package and the Windows zip in each (packaging/release.sh amd64 windows)
+# and fails unless the two SHA256SUMS are the same. Prints both. On a
+# difference, diffoscope (Debian package diffoscope) on the two files shows
+# where.
 #
 #   packaging/check-reproducible.sh
 set -euo pipefail
@@ -18,12 +19,15 @@ commit=$(git -C "$root" rev-parse HEAD)
 if [ -n "$(git -C "$root" status --porcelain --untracked-files=no)" ]; then
   echo "check-reproducible: uncommitted changes are left out; this checks $commit"
 fi
+# Only the commit is shared: each clone has its own path, file times, umask
+# and time zone.
 clones=("$work/one" "$work/a-second-clone/somewhat/deeper")
-for clone in "${clones[@]}"; do
-  git clone -q --no-checkout "$root" "$clone"
-  git -C "$clone" checkout -q --detach "$commit"
-  # Each clone's own time stamps and environment: only the commit is shared.
-  (cd "$clone" && env -u SOURCE_DATE_EPOCH bash packaging/release.sh amd64 windows) >"$clone.log" 2>&1 ||
+masks=(022 077)
+zones=(UTC America/St_Johns)
+for i in 0 1; do
+  clone=${clones[$i]}
+  (umask "${masks[$i]}" && git clone -q --no-checkout "$root" "$clone" && git -C "$clone" checkout -q --detach "$commit" &&
+    cd "$clone" && TZ=${zones[$i]} env -u SOURCE_DATE_EPOCH bash packaging/release.sh amd64 windows) >"$clone.log" 2>&1 ||
     fail "the release build in $clone failed:"$'\n'"$(tail -n 40 "$clone.log")"
 done
 

@@ -35,10 +35,10 @@ MANWIDTH=80 mandoc -T ascii -O width=78 "$root/docs/hgbell.1" | col -bx | crlf >
 crlf <"$root/README.md" >"$work/HGBELL/README.md"
 rm -f "$archive"
 # The same sources make the same bytes: the entries in one order, each dated
-# the last commit (SOURCE_DATE_EPOCH), in UTC, without owners or extra
-# times (-X).
+# the last commit (SOURCE_DATE_EPOCH), in UTC, with the same modes whatever
+# the umask, and without owners or extra times (-X).
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
-(cd "$work" && find HGBELL -exec touch -h -d "@$epoch" {} + &&
+(cd "$work" && chmod -R u=rwX,go=rX HGBELL && find HGBELL -exec touch -h -d "@$epoch" {} + &&
   find HGBELL | LC_ALL=C sort | TZ=UTC zip -q -X "$archive" -@)
 
 # What a sysop unpacks.

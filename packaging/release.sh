@@ -16,6 +16,9 @@
 set -euo pipefail
 root=$(realpath "$(dirname "$0")/..")
 cd "$root"
+# The packages' and the zip's modes are the installed ones whatever the
+# caller's umask.
+umask 022
 fail() { echo "release: FAIL: $*" >&2; exit 1; }
 [ $# -gt 0 ] || set -- amd64 arm64 armhf windows
 
