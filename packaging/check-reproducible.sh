@@ -27,8 +27,8 @@ zones=(UTC America/St_Johns)
 for i in 0 1; do
   clone=${clones[$i]}
   (umask "${masks[$i]}" && git clone -q --no-checkout "$root" "$clone" && git -C "$clone" checkout -q --detach "$commit" &&
-    cd "$clone" && TZ=${zones[$i]} env -u SOURCE_DATE_EPOCH bash packaging/release.sh amd64 windows) >"$clone.log" 2>&1 ||
-    fail "the release build in $clone failed:"$'\n'"$(tail -n 40 "$clone.log")"
+    cd "$clone" && TZ=${zones[$i]} env -u SOURCE_DATE_EPOCH bash packaging/release.sh amd64 windows) >"$work/build-$i.log" 2>&1 ||
+    fail "the release build in $clone failed:"$'\n'"$(tail -n 40 "$work/build-$i.log")"
 done
 
 sums=("${clones[0]}/release/SHA256SUMS" "${clones[1]}/release/SHA256SUMS")
