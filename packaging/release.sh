@@ -26,6 +26,10 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) || fail "no git history here: set SOURCE_DATE_EPOCH"
   export SOURCE_DATE_EPOCH
 fi
+# What others rebuild is the commit: a release of a changed tree is not it.
+if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
+  echo "release: the tree has uncommitted changes; a build of the last commit will not give these bytes" >&2
+fi
 version=$(sed -n 's/^project(hgbell VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no version in CMakeLists.txt"
 generator=()
@@ -55,7 +59,7 @@ for kind in "$@"; do
       cp "$build/hgbell_${version}_amd64.deb" "$out/" ;;
     arm64 | armhf)
       triplet=$([ "$kind" = arm64 ] && echo aarch64-linux-gnu || echo arm-linux-gnueabihf)
-      build_in "$build" all -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/$triplet.cmake
+      build_in "$build" all -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain/$triplet.cmake"
       bash packaging/package-check.sh "$build"
       cp "$build/hgbell_${version}_$kind.deb" "$out/" ;;
     windows)
