@@ -26,31 +26,35 @@ WERROR     ?= OFF
 # unit lib/systemd/user/hgbell@.service under $(DESTDIR)$(PREFIX).
 PREFIX     ?= /usr/local
 DESTDIR    ?=
+# Every archive is dated the last commit, not the hour of the build, so the
+# same commit makes the same packages (CPack and the zip read it).
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
-.PHONY: all deps-build deps-test deps-windows lint tidy test test-release test-asan mutants demo bench bench-build fuzz docs install \
-        package clean windows test-windows test-windows-xp package-windows
+.PHONY: all deps-build deps-package deps-test deps-windows deps-fuzz deps-docs deps-release lint tidy test test-release \
+        test-asan mutants demo bench bench-build fuzz docs install package clean windows test-windows test-windows-xp package-windows \
+        release check-reproducible
 
-all:
+all: deps-build
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: deps-test
 	$(MAKE) lint test-release tidy test-asan WERROR=ON
 
-# Installs the Debian packages that are missing (tools/install-deps.sh).
-deps-build:
-	bash tools/install-deps.sh build
-deps-test:
-	bash tools/install-deps.sh test
-deps-windows:
-	bash tools/install-deps.sh windows
+# Installs the Debian packages that are missing (tools/install-deps.sh): each
+# target that builds asks first for what it needs.
+deps-build deps-package deps-test deps-windows deps-fuzz deps-docs deps-release: deps-%:
+	bash tools/install-deps.sh $*
 
 # The house format (.clang-format) holds for every C++ file in the tree,
 # every include runs down the floors (tools/check-includes.sh), and every
 # Markdown file renders whole, its pictures and links found
 # (tools/check-markdown.sh).
 CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
-lint:
+lint: deps-test
 	@test -n "$(CLANG_FORMAT)" || { echo "clang-format is not installed (Debian package clang-format)"; exit 1; }
 	git ls-files -z '*.cc' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 	bash tools/check-includes.sh
@@ -60,14 +64,14 @@ lint:
 # commands (so the POSIX halves only; the Win32 ones meet the compiler's
 # warnings under mingw).
 CLANG_TIDY ?= $(shell command -v clang-tidy-14 || command -v clang-tidy)
-tidy: all
+tidy: deps-test all
 	@test -n "$(CLANG_TIDY)" || { echo "clang-tidy is not installed (Debian package clang-tidy-14)"; exit 1; }
 	bash tools/tidy.sh $(CLANG_TIDY) $(BUILD)
 
-test-release: all
+test-release: deps-test all
 	cd $(BUILD) && $(CTEST)
 
-test-asan:
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DHGBELL_SANITIZE=ON -DHGBELL_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 $(CTEST)
@@ -90,10 +94,10 @@ bench-build: deps-test
 	cmake --build build-bench -j $(JOBS)
 
 # Regenerates the pictures in docs/images/ (needs ansilove, tmux, faketime).
-docs: all
+docs: deps-docs all
 	bash docs/render-images.sh $(BUILD)
 
-fuzz:
+fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 -DHGBELL_FUZZ=ON \
 	  -DHGBELL_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target configuration_fuzz item_reader_fuzz whole_run_fuzz
@@ -103,12 +107,12 @@ install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 # Builds $(BUILD)/hgbell_<version>_<arch>.deb with CPack and checks it.
-package: all
+package: deps-package all
 	bash packaging/package-check.sh $(BUILD)
 
 # $(WIN_BUILD)/hgbell.exe, for every Windows from XP SP3 on; then the proof
 # that it imports nothing XP lacks.
-windows:
+windows: deps-windows
 	cmake -S . -B $(WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF -DHGBELL_WERROR=$(WERROR) \
 	  -DHGBELL_FORCE_XP_WAYS=$(WIN_XP_WAYS) $(WIN_TOOLCHAIN)
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target hgbell
@@ -158,5 +162,15 @@ package-arm64 package-armhf: package-%: deps-arm
 	cmake --build build-$* -j $(JOBS)
 	bash packaging/package-check.sh build-$*
 
+# release/: the three Debian packages and the Windows zip, each built in a
+# fresh folder and checked, with SHA256SUMS (packaging/release.sh).
+release: deps-release
+	WERROR=$(WERROR) JOBS=$(JOBS) bash packaging/release.sh
+
+# Two clean clones of HEAD at two paths make the same amd64 package and zip.
+check-reproducible: deps-package deps-windows
+	WERROR=$(WERROR) JOBS=$(JOBS) bash packaging/check-reproducible.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-win-xp build-win-xp-test build-arm64 build-armhf build-bench build-fuzz demo
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-win-xp build-win-xp-test build-arm64 build-armhf build-bench build-fuzz demo \
+	  build-release-amd64 build-release-arm64 build-release-armhf build-release-windows release

@@ -3,11 +3,11 @@
 # an installer would meet it: the control fields, exactly the six files with
 # their modes (the program, its manual page, the systemd user unit, the
 # copyright file, the changelog and lintian's overrides), what the
-# maintainer scripts ask of systemd, lintian where it is installed, an install and a
-# removal by dpkg in a scratch root, a binary that writes both bulletins there
-# for a small board, and a manual page that man renders. Leaves the package in
-# the build directory. A cross build's (arm64, armhf) programs run under
-# qemu-user.
+# maintainer scripts ask of systemd, lintian (where it is installed; always
+# in CI), an install and a removal by dpkg in a scratch root, a binary that
+# writes both bulletins there for a small board, and a manual page that man
+# renders. Leaves the package in the build directory. A cross build's
+# (arm64, armhf) programs run under qemu-user.
 #
 #   packaging/package-check.sh <build-dir>
 set -euo pipefail
@@ -75,9 +75,12 @@ top=$(gzip -dc "$doc/changelog.gz" | head -n1)
 [ "$top" = "hgbell ($version) unstable; urgency=medium" ] || fail "the changelog's latest entry is not $version: $top"
 cmp -s "$doc/copyright" "$root/packaging/debian/copyright" || fail "the packaged copyright is not packaging/debian/copyright"
 
-# lintian, where it is installed: no error and no warning (an accepted one is
-# overridden, with its reason, in the package).
-if command -v lintian >/dev/null; then
+# lintian: no error and no warning (an accepted one is overridden, with its
+# reason, in the package). CI installs it (tools/install-deps.sh), so there
+# a missing lintian fails the check rather than passing it unseen.
+if ! command -v lintian >/dev/null && [ "${CI:-}" = true ]; then
+  fail "lintian is not installed (tools/install-deps.sh package)"
+elif command -v lintian >/dev/null; then
   lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian:"$'\n'"$(grep -v '^running with root privileges' "$work/lintian.log")"
   lintian_kind="lintian clean"

@@ -34,7 +34,12 @@ cp "$exe" "$work/HGBELL/hgbell.exe"
 MANWIDTH=80 mandoc -T ascii -O width=78 "$root/docs/hgbell.1" | col -bx | crlf >"$work/HGBELL/HGBELL.TXT"
 crlf <"$root/README.md" >"$work/HGBELL/README.md"
 rm -f "$archive"
-(cd "$work" && TZ=UTC zip -q -X -r "$archive" HGBELL)
+# The same sources make the same bytes: the entries in one order, each dated
+# the last commit (SOURCE_DATE_EPOCH), in UTC, with the same modes whatever
+# the umask, and without owners or extra times (-X).
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}
+(cd "$work" && chmod -R u=rwX,go=rX HGBELL && find HGBELL -exec touch -h -d "@$epoch" {} + &&
+  find HGBELL | LC_ALL=C sort | TZ=UTC zip -q -X "$archive" -@)
 
 # What a sysop unpacks.
 listing=$(unzip -Z1 "$archive" | LC_ALL=C sort | tr '\n' ' ')

@@ -1,43 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a make target needs, when any is missing:
+# Installs the Debian packages that make targets need, when any is missing:
 # as root with apt-get, otherwise through sudo when it is there; otherwise
-# it prints the one apt-get line to run and stops.
+# it prints the one apt-get line to run and stops. With everything there it
+# only asks dpkg, needs no root and changes nothing.
 #
-#   bash tools/install-deps.sh build|test|windows|arm
+#   bash tools/install-deps.sh build|package|test|windows|arm|fuzz|docs|release ...
 #
-# `make demo`, `make test` and .ci/run call it, so a fresh Debian machine
-# with only make and a compiler needs no other step.
+# Every make target that builds calls it first, and so does .ci/run, so a
+# fresh Debian machine with only make needs no other step.
 set -euo pipefail
 
 build=(g++ cmake ninja-build make libgtest-dev libgmock-dev)
-case "${1:-}" in
-  build) wanted=("${build[@]}") ;;
-  test)
-    wanted=("${build[@]}" libbenchmark-dev tmux faketime groff mandoc dpkg-dev file
-            man-db clang-14 clang-format clang-tidy-14 libclang-rt-14-dev strace util-linux cmark-gfm systemd
-            lintian) ;;
-  # The Windows build and its tests under wine, and the zip for sysops.
-  # 32-bit wine (for the 32-bit hgbell.exe) needs the i386 architecture;
-  # gcc-multilib builds the 32-bit preload that pins wine's clock.
-  windows)
-    foreign=i386
-    wanted=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketime gcc-multilib mandoc bsdextrautils
-            zip unzip) ;;
-  # Linux on ARM: the cross compilers, and qemu-user to run what they build.
-  arm)
-    wanted=("${build[@]}" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user tmux faketime dpkg-dev file
-            mandoc) ;;
-  *)
-    echo "usage: bash tools/install-deps.sh build|test|windows|arm" >&2
-    exit 2 ;;
-esac
+# The Debian package and its check (packaging/package-check.sh).
+package=("${build[@]}" dpkg-dev file binutils man-db mandoc faketime lintian)
+# The Windows build, its tests under wine, and the zip for sysops. 32-bit
+# wine (for the 32-bit hgbell.exe) needs the i386 architecture; the i686
+# cross compiler builds the 32-bit preload that pins wine's clock (not
+# gcc-multilib, which Debian will not install beside the ARM compilers).
+windows=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketime gcc-i686-linux-gnu mandoc
+         bsdextrautils zip unzip)
+# Linux on ARM: the cross compilers, qemu-user to run what they build, and
+# the packages' check.
+arm=("${package[@]}" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user tmux)
 
-foreign=${foreign:-}
+[ $# -gt 0 ] || set -- usage
+wanted=()
+foreign=
+for group in "$@"; do
+  case "$group" in
+    build) wanted+=("${build[@]}") ;;
+    package) wanted+=("${package[@]}") ;;
+    test)
+      wanted+=("${package[@]}" libbenchmark-dev tmux groff clang-14 clang-format clang-tidy-14 libclang-rt-14-dev
+               strace util-linux) ;;
+    windows) wanted+=("${windows[@]}") foreign=i386 ;;
+    arm) wanted+=("${arm[@]}") ;;
+    fuzz) wanted+=("${build[@]}" clang-14 libclang-rt-14-dev) ;;
+    docs) wanted+=("${build[@]}" ansilove tmux faketime perl) ;;
+    # All four artefacts from clean clones, each checked, and their sums.
+    release) wanted+=("${package[@]}" "${windows[@]}" "${arm[@]}" git coreutils) foreign=i386 ;;
+    *)
+      echo "usage: bash tools/install-deps.sh build|package|test|windows|arm|fuzz|docs|release ..." >&2
+      exit 2 ;;
+  esac
+done
+
 if [ -n "$foreign" ] && ! dpkg --print-foreign-architectures | grep -qx "$foreign"; then
   missing_architecture=1
 fi
 missing=()
-for package in "${wanted[@]}"; do
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 [ "${#missing[@]}" -eq 0 ] && [ -z "${missing_architecture:-}" ] && exit 0

@@ -185,7 +185,7 @@ run() { timeout 60 "${at_date[@]}" "$hgbell" "$@"; }
 wine_clock() {
   [ "${HGBELL_E2E_TARGET:-}" = windows ] || return 0
   [ -f "$bin/libhgbell_wine_clock.so" ] ||
-    skip "no preload to pin wine32's clock at $bin/libhgbell_wine_clock.so (a 32-bit gcc: Debian package gcc-multilib)"
+    skip "no preload to pin wine32's clock at $bin/libhgbell_wine_clock.so (a 32-bit gcc: Debian package gcc-i686-linux-gnu)"
 }
 new_board() {
   rm -rf "$work/board" && mkdir "$work/board" && cd "$work/board" || exit 1
