@@ -37,6 +37,7 @@ void FileSystem::fail(const char* doing, const std::string& name, int error) {
 void RealFileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& label) {
   if (kind == FileInfo::Kind::kRegular) return;
   if (kind == FileInfo::Kind::kDirectory) fail("open", label, EISDIR);
+  if (kind == FileInfo::Kind::kDevice) throw RunError("cannot open " + label, "a device, not a file");
   throw RunError("cannot open " + label, "not a regular file");
 }
 
