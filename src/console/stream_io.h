@@ -10,6 +10,15 @@ inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
+/// How a line the program writes to a stream ends (a log, a cause on
+/// standard error): CR LF on Windows, where `type` and Notepad show lines
+/// ended by LF alone as one line.
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
 /// Writes every byte to a descriptor, going on after interruptions and
 /// short writes. False, with errno set, when the descriptor takes no more
 /// (EIO for a write that took nothing). Bytes go out as they are, never
