@@ -9,23 +9,6 @@
 
 namespace hgbell {
 
-namespace {
-
-/// The lines of a text, each ended as this system ends a line.
-std::string with_line_ends(std::string_view text) {
-  std::string lines;
-  for (char c : text) {
-    if (c == '\n') {
-      lines += kLineEnd;
-    } else {
-      lines += c;
-    }
-  }
-  return lines;
-}
-
-}  // namespace
-
 std::optional<int> answer_option(Mode mode, std::string_view tail, int out_fd, int error_fd) {
   switch (mode) {
     case Mode::kHelp:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace hgbell {
@@ -18,6 +19,19 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 #else
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
+
+/// The lines of a text ended by LF, each ended by kLineEnd instead.
+inline std::string with_line_ends(std::string_view text) {
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') {
+      lines += kLineEnd;
+    } else {
+      lines += c;
+    }
+  }
+  return lines;
+}
 
 /// Writes every byte to a descriptor, going on after interruptions and
 /// short writes. False, with errno set, when the descriptor takes no more
