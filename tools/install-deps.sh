@@ -19,7 +19,7 @@ case "${1:-}" in
   # 32-bit wine (for the 32-bit hgbell.exe) needs the i386 architecture.
   windows)
     foreign=i386
-    wanted=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketime mandoc bsdextrautils zip unzip) ;;
+    wanted=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketime mandoc bsdextrautils zip unzip libxml2-utils) ;;
   # Linux on ARM: the cross compilers, and qemu-user to run what they build.
   arm)
     wanted=("${build[@]}" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user tmux faketime dpkg-dev file
