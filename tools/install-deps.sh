@@ -18,7 +18,7 @@ package=("${build[@]}" dpkg-dev file binutils man-db mandoc faketime lintian)
 # cross compiler builds the 32-bit preload that pins wine's clock (not
 # gcc-multilib, which Debian will not install beside the ARM compilers).
 windows=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketime gcc-i686-linux-gnu mandoc
-         bsdextrautils zip unzip)
+         bsdextrautils zip unzip libxml2-utils)
 # Linux on ARM: the cross compilers, qemu-user to run what they build, and
 # the packages' check.
 arm=("${package[@]}" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user tmux)
@@ -32,7 +32,7 @@ for group in "$@"; do
     package) wanted+=("${package[@]}") ;;
     test)
       wanted+=("${package[@]}" libbenchmark-dev tmux groff clang-14 clang-format clang-tidy-14 libclang-rt-14-dev
-               strace util-linux) ;;
+               strace util-linux cmark-gfm systemd) ;;
     windows) wanted+=("${windows[@]}") foreign=i386 ;;
     arm) wanted+=("${arm[@]}") ;;
     fuzz) wanted+=("${build[@]}" clang-14 libclang-rt-14-dev) ;;

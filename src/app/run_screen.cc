@@ -23,6 +23,7 @@ constexpr int kDifferentCallersRow = 13;
 constexpr int kNewCallersRow = 14;
 constexpr int kMonoRow = 17;
 constexpr int kAnsiRow = 18;
+constexpr int kLeftoverRow = 20;
 
 constexpr int kSearchColumn = 23;
 constexpr int kCounterLabelColumn = 29;
@@ -95,6 +96,11 @@ void RunScreen::show_search_complete() {
 void RunScreen::announce_bulletins() {
   console_.write_line_at(kMonoRow, kBulletinColumn, kLightGrey, "Creating MONO screen.");
   console_.write_line_at(kAnsiRow, kBulletinColumn, kLightBlue, "Creating ANSI screen.");
+}
+
+void RunScreen::show_leftover(const RunError& error) {
+  console_.write_warning(kLeftoverRow, 1, kLightRed,
+                         std::string(error.what()) + " (both bulletins are new; the next run removes it)");
 }
 
 }  // namespace hgbell

@@ -39,6 +39,8 @@ class RunScreen : public CounterDisplay {
   void show_search_complete();
   /// The two lines under the counters, before the bulletins are written.
   void announce_bulletins();
+  /// Warns of a file the new pair left behind, which the next run removes.
+  void show_leftover(const RunError& error);
 
  private:
   Console& console_;

@@ -76,7 +76,7 @@ void run_mode(RunContext& context) {
   // The work files go before the bulletins take their places, so that once
   // the new pair is in place nothing is left that could still fail the run.
   work_files::delete_all(context.files);
-  bulletins.commit();
+  if (const auto leftover = bulletins.commit()) screen.show_leftover(*leftover);
 
   // A log's last line says the run did its work, as plainly as a failure.
   const auto callers =

@@ -12,4 +12,8 @@ namespace hgbell {
 /// Nothing (the program goes on) for a tail that asks for a run or setup.
 std::optional<int> answer_option(Mode mode, std::string_view tail, int out_fd, int error_fd);
 
+/// What --help prints, its lines ended by LF: the options, and what this
+/// platform's build reads and answers to.
+std::string_view usage_text();
+
 }  // namespace hgbell

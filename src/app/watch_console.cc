@@ -6,7 +6,7 @@
 namespace hgbell {
 
 int WatchConsole::write_warning(int, int, int, std::string_view text) {
-  (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + "\n");
+  (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + std::string(kLineEnd));
   return 1;
 }
 
@@ -23,12 +23,12 @@ std::string WatchConsole::read_line() {
 }
 
 void WatchConsole::report_cause(const RunError& error) {
-  (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
+  (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + std::string(kLineEnd));
 }
 
 void WatchConsole::write_line_out(std::string_view text) {
   // A log that is gone takes nothing more; the watch goes on.
-  (void)write_all(output_fd_, std::string(text) + "\n");
+  (void)write_all(output_fd_, std::string(text) + std::string(kLineEnd));
 }
 
 }  // namespace hgbell

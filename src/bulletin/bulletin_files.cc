@@ -29,7 +29,7 @@ BulletinPair::BulletinPair(FileSystem& files, const Configuration& config, const
   ansi_.prepare();
 }
 
-void BulletinPair::commit() {
+std::optional<RunError> BulletinPair::commit() {
   const HeldSignals held;
   mono_.commit_keeping_earlier();
   try {
@@ -39,7 +39,7 @@ void BulletinPair::commit() {
     mono_.put_back_earlier();
     throw;
   }
-  mono_.drop_earlier();
+  return mono_.drop_earlier();
 }
 
 }  // namespace hgbell

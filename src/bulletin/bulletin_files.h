@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/run_error.h"
 #include "config/configuration.h"
 #include "files/atomic_file.h"
 #include "files/file_system.h"
@@ -32,8 +34,11 @@ class BulletinPair {
   /// Puts both in place, MONO first. Should the ANSI bulletin then fail to
   /// take its place, the earlier MONO bulletin is put back (where the file
   /// system can keep it under a second name; elsewhere the new MONO
-  /// bulletin stays). Signals wait until the pair is settled.
-  void commit();
+  /// bulletin stays) and that failure is thrown. Once both are in place
+  /// nothing is thrown: a clean-up that failed then is returned, for a
+  /// warning (the earlier MONO bulletin's second name, left for the next
+  /// run). Signals wait until the pair is settled.
+  [[nodiscard]] std::optional<RunError> commit();
 
  private:
   AtomicFile mono_;

@@ -14,7 +14,7 @@ PlainConsole::~PlainConsole() {
 }
 
 void PlainConsole::end_line() {
-  if (line_row_ != 0 && written_end_ > 0) (void)write_all(output_fd_, "\n", 1);
+  if (line_row_ != 0 && written_end_ > 0) (void)write_all(output_fd_, kLineEnd);
   terminal_session::set_line_open(false);
   line_row_ = 0;
   written_end_ = 0;
@@ -75,11 +75,11 @@ std::string PlainConsole::read_line() {
 
 void PlainConsole::report_cause(const RunError& error) {
   end_line();
-  (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + "\n");
+  (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + std::string(kLineEnd));
 }
 
 int PlainConsole::write_warning(int, int, int, std::string_view text) {
-  (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + "\n");
+  (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + std::string(kLineEnd));
   return 1;
 }
 
@@ -89,7 +89,7 @@ void PlainConsole::write_log_header(std::string_view text) {
 
 void PlainConsole::write_log_line(std::string_view text) {
   end_line();
-  (void)write_all(output_fd_, std::string(text) + "\n");
+  (void)write_all(output_fd_, std::string(text) + std::string(kLineEnd));
 }
 
 void PlainConsole::finish() {

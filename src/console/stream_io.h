@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace hgbell {
@@ -9,6 +10,28 @@ namespace hgbell {
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
+
+/// How a line the program writes to a stream ends (a log, a cause on
+/// standard error): CR LF on Windows, where `type` and Notepad show lines
+/// ended by LF alone as one line.
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+
+/// The lines of a text ended by LF, each ended by kLineEnd instead.
+inline std::string with_line_ends(std::string_view text) {
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') {
+      lines += kLineEnd;
+    } else {
+      lines += c;
+    }
+  }
+  return lines;
+}
 
 /// Writes every byte to a descriptor, going on after interruptions and
 /// short writes. False, with errno set, when the descriptor takes no more

@@ -197,7 +197,7 @@ void TerminalConsole::finish() {
   // Puts the cursor below the last line written, resets the attributes,
   // shows the cursor and gives the terminal its settings back.
   terminal_session::restore();
-  if (cause_ && !write_all(error_fd_, "hgbell: " + *cause_ + "\n")) {
+  if (cause_ && !write_all(error_fd_, "hgbell: " + *cause_ + std::string(kLineEnd))) {
     throw RunError::from_errno("cannot write to standard error", errno);
   }
 }

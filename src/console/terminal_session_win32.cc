@@ -104,7 +104,7 @@ void restore() {
 void restore_on_ending() {
   put_back();
   if (screen) (void)terminal_io::draw(output_fd, "\r\n");
-  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, "\n", 1);
+  if (!screen && line_open.exchange(false)) (void)write_all(output_fd, kLineEnd);
 }
 
 void set_line_open(bool open) {

@@ -70,6 +70,8 @@ AtomicFile::AtomicFile(FileSystem& files, const std::string& path, const std::st
     throw RunError("cannot create " + label_, "Is a directory");
   // Renaming over a device, FIFO or socket would replace the node itself
   // (/dev/null turned into a bulletin); only regular files are replaced.
+  if (exists && existing.kind == FileInfo::Kind::kDevice)
+    throw RunError("cannot create " + label_, "a device, not a file");
   if (exists && existing.kind != FileInfo::Kind::kRegular)
     throw RunError("cannot create " + label_, "not a regular file");
 
@@ -174,21 +176,26 @@ void AtomicFile::commit_keeping_earlier() {
   try {
     commit();
   } catch (const RunError&) {
-    drop_earlier();
+    // The failed replacement is the error to report, whatever its clean-up
+    // meets (a second name that the BBS holds open with the target).
+    (void)drop_earlier();
     throw;
   }
   undoable_ = true;
 }
 
-void AtomicFile::drop_earlier() {
+std::optional<RunError> AtomicFile::drop_earlier() {
   undoable_ = false;
-  if (earlier_.empty()) return;
+  if (earlier_.empty()) return std::nullopt;
   const std::string kept = std::exchange(earlier_, {});
   // One retry: leaving it would leave a temporary file beside the target.
-  try {
-    files_.remove(kept);
-  } catch (const RunError&) {
-    files_.remove(kept);
+  for (int attempt = 1;; ++attempt) {
+    try {
+      files_.remove(kept);
+      return std::nullopt;
+    } catch (const RunError& error) {
+      if (attempt == 2) return error;
+    }
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/run_error.h"
 #include "files/file_system.h"
 #include "files/output_file.h"
 
@@ -39,8 +41,10 @@ class AtomicFile {
   /// as it runs while the error that wants it is on its way.
   void put_back_earlier();
   /// After commit_keeping_earlier(): the second name removed, as the
-  /// replacement stands ("cannot delete <name>").
-  void drop_earlier();
+  /// replacement stands. The replacement stands whether or not that works:
+  /// a second name that stays is the error of its removal returned ("cannot
+  /// delete <name>"), a leftover for the next run's remove_leftovers.
+  [[nodiscard]] std::optional<RunError> drop_earlier();
 
   /// The file that is replaced: the path with its symbolic links followed.
   const std::string& target() const { return target_; }

@@ -37,6 +37,7 @@ void FileSystem::fail(const char* doing, const std::string& name, int error) {
 void RealFileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& label) {
   if (kind == FileInfo::Kind::kRegular) return;
   if (kind == FileInfo::Kind::kDirectory) fail("open", label, EISDIR);
+  if (kind == FileInfo::Kind::kDevice) throw RunError("cannot open " + label, "a device, not a file");
   throw RunError("cannot open " + label, "not a regular file");
 }
 
@@ -44,6 +45,9 @@ bool same_file(FileSystem& files, const std::string& a, const std::string& b) {
   FileInfo first;
   FileInfo second;
   if (!files.file_info(a, &first) || !files.file_info(b, &second)) return false;
+  // What has no identity (on Windows a device such as CON, or a pipe) is
+  // not taken for any other file.
+  if (first.device == 0 && first.file == 0) return false;
   return first.device == second.device && first.file == second.file;
 }
 

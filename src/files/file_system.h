@@ -12,7 +12,9 @@ class FileSystem;
 /// What stat() tells of a file, the same on every platform (struct stat
 /// has a 32-bit size and no file number on Windows).
 struct FileInfo {
-  enum class Kind { kRegular, kDirectory, kSymbolicLink, kOther };
+  /// kDevice: a character or block device; on Windows also a DOS device
+  /// name (CON, NUL, COM1...), which is never opened to find out.
+  enum class Kind { kRegular, kDirectory, kSymbolicLink, kDevice, kOther };
   Kind kind = Kind::kOther;
   std::int64_t size = 0;
   /// When it was last written, in the system's own units (nanoseconds since
@@ -129,11 +131,16 @@ class FileSystem {
   virtual void sync_folder(const std::string& path) = 0;
   /// What add_name did: made the name; found it taken; or made none, as
   /// the file system has no hard links or refuses this one (another
-  /// device, too many links, no right to make it).
+  /// device, too many links, no right to make it; on Windows a read-only
+  /// file, which is not replaced there and whose second name could not be
+  /// removed again).
   enum class NewName { kMade, kTaken, kNoLinks };
   /// A second name for an existing file (a hard link).
   virtual NewName add_name(const std::string& existing, const std::string& name) = 0;
-  /// Removes a file ("cannot delete <path>"); false when there was none.
+  /// Removes a file's name, read-only or not, as unlink() does ("cannot
+  /// delete <path>"); false when there was none. On Windows, where the
+  /// read-only attribute stops a delete, it is cleared first, but only for
+  /// a file with no other name, which would lose the attribute too.
   virtual bool remove(const std::string& path) = 0;
 
   // --- Folders.

@@ -18,6 +18,7 @@ FileInfo::Kind kind_of(mode_t mode) {
   if (S_ISREG(mode)) return FileInfo::Kind::kRegular;
   if (S_ISDIR(mode)) return FileInfo::Kind::kDirectory;
   if (S_ISLNK(mode)) return FileInfo::Kind::kSymbolicLink;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileInfo::Kind::kDevice;
   return FileInfo::Kind::kOther;
 }
 

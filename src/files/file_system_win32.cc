@@ -52,13 +52,32 @@ int fail_open(const std::wstring& path) {
 
 static_assert(std::is_same_v<FileHandle, HANDLE>, "a File holds the HANDLE itself");
 
+/// Whether the path's last part is a DOS device name (CON, PRN, AUX, NUL,
+/// COM1 to COM9, LPT1 to LPT9), which Windows takes for the device in any
+/// folder, in any case and with any extension. Such a path is never
+/// opened: a port the BBS's modem is on is not touched.
+bool dos_device_name(const std::string& path) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (separator(path[i]) || (i == 1 && path[i] == ':')) start = i + 1;
+  }
+  std::string name = path.substr(start, path.find('.', start) - start);
+  while (!name.empty() && name.back() == ' ') name.pop_back();  // "CON .TXT" is CON too
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL") return true;
+  return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] >= '1' &&
+         name[3] <= '9';
+}
+
 int describe(HANDLE file, FileInfo* info) {
   BY_HANDLE_FILE_INFORMATION about;
   const DWORD type = ::GetFileType(file);
   if (type != FILE_TYPE_DISK) {
     // A console, NUL, a pipe: nothing with a size or a file number.
     *info = FileInfo{};
-    info->kind = FileInfo::Kind::kOther;
+    info->kind = type == FILE_TYPE_CHAR ? FileInfo::Kind::kDevice : FileInfo::Kind::kOther;
     return 0;
   }
   if (!::GetFileInformationByHandle(file, &about)) return fail_with_last_error();
@@ -80,6 +99,11 @@ int describe(HANDLE file, FileInfo* info) {
 }
 
 int stat_path(const std::string& path, FileInfo* info, bool follow) {
+  if (dos_device_name(path)) {
+    *info = FileInfo{};
+    info->kind = FileInfo::Kind::kDevice;
+    return 0;
+  }
   const std::wstring name = windows::native_path(path);
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS;  // directories too
   if (!follow) flags |= FILE_FLAG_OPEN_REPARSE_POINT;
@@ -136,6 +160,7 @@ ssize_t read_file_at(HANDLE file, void* buffer, size_t size, std::int64_t offset
 }  // namespace
 
 File RealFileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
+  if (dos_device_name(path)) refuse_unless_regular(FileInfo::Kind::kDevice, label);
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   HANDLE handle = open_handle(path, GENERIC_READ, kShareAll, OPEN_EXISTING, flags);
   if (handle == INVALID_HANDLE_VALUE) fail("open", label, errno);
@@ -253,6 +278,10 @@ bool RealFileSystem::list_folder(const std::string& path, std::vector<std::strin
 void RealFileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
   const std::wstring source = windows::native_path(from);
   const std::wstring target = windows::native_path(to);
+  // A read-only file is not replaced. Windows refuses the rename itself,
+  // but not every implementation of it does (wine's replaces it).
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) fail("replace", label, EACCES);
   for (int attempt = 1;; ++attempt) {
     if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
     const DWORD error = ::GetLastError();
@@ -273,14 +302,51 @@ void RealFileSystem::sync_folder(const std::string&) {
 }
 
 FileSystem::NewName RealFileSystem::add_name(const std::string& existing, const std::string& name) {
+  const DWORD attributes = ::GetFileAttributesW(windows::native_path(existing).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return NewName::kNoLinks;
   if (::CreateHardLinkW(windows::native_path(name).c_str(), windows::native_path(existing).c_str(), nullptr))
     return NewName::kMade;
   return windows::errno_from(::GetLastError()) == EEXIST ? NewName::kTaken : NewName::kNoLinks;
 }
 
+namespace {
+
+/// The attributes of a read-only file that has no other name, or
+/// INVALID_FILE_ATTRIBUTES: such a file alone may lose its read-only
+/// attribute so that it can be deleted.
+DWORD sole_read_only(const std::wstring& name) {
+  const DWORD attributes = ::GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  HANDLE file = ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+  BY_HANDLE_FILE_INFORMATION about;
+  const bool sole = ::GetFileInformationByHandle(file, &about) && about.nNumberOfLinks == 1;
+  ::CloseHandle(file);
+  return sole ? attributes : INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
 bool RealFileSystem::remove(const std::string& path) {
   const std::wstring name = windows::native_path(path);
   if (::DeleteFileW(name.c_str())) return true;
+  if (::GetLastError() == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = sole_read_only(name);
+    const DWORD writable = attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        ::SetFileAttributesW(name.c_str(), writable != 0 ? writable : FILE_ATTRIBUTE_NORMAL)) {
+      if (::DeleteFileW(name.c_str())) return true;
+      const DWORD error = ::GetLastError();
+      ::SetFileAttributesW(name.c_str(), attributes);  // as it was, as it stays
+      ::SetLastError(error);
+    } else {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+    }
+  }
   fail_open(name);
   if (errno == ENOENT) return false;
   fail("delete", path, errno);

@@ -31,5 +31,16 @@ TEST(PreflightWin32, RefusesEveryWindowsSpellingOfTheUserFile) {
   EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config)) << "another file with the same bytes";
 }
 
+// Devices have no file index: one is not taken for another, so that a user
+// file named CON is said to be a device, not to be a bulletin's file.
+TEST(PreflightWin32, DevicesAreNotTakenForTheUserFile) {
+  testing::TempDir dir;
+  Configuration config;
+  config.user_file_path = "CON";
+  config.mono_path = "NUL";
+  config.ansi_path = "CON.ANS";
+  EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config));
+}
+
 }  // namespace
 }  // namespace hgbell

@@ -274,6 +274,67 @@ const BulletinFault kBulletinFaults[] = {
 INSTANTIATE_TEST_SUITE_P(Both, BulletinFaults, ::testing::ValuesIn(kBulletinFaults),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// The earlier MONO bulletin's second name may refuse to go, as on Windows
+// where the BBS holds the bulletin open or it is read-only. That never
+// hides why the pair was not replaced, nor fails a pair that was: the
+// status says which pair stands, and the next run removes the name.
+struct KeptNameFault {
+  const char* name;
+  int rename_error;  // of the MONO bulletin's replacement; 0: it succeeds
+  int status;
+  const char* said;  // the cause, or the warning on the screen
+};
+
+void PrintTo(const KeptNameFault& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+class KeptNameFaults : public RunFaults, public ::testing::WithParamInterface<KeptNameFault> {};
+
+TEST_P(KeptNameFaults, TheStatusTellsWhichPairStands) {
+  const KeptNameFault& c = GetParam();
+  FaultyFileSystem files;
+  files.fail_removes(".RECENT.BBS.hgbell-", c.rename_error != 0 ? c.rename_error : EACCES);
+  if (c.rename_error != 0) files.fail_renames_to("mono/RECENT.BBS", c.rename_error);
+  ASSERT_EQ(run(files), c.status) << screen_.reported_cause().value_or("");
+  if (c.status == kExitError) {
+    EXPECT_EQ(screen_.reported_cause().value_or(""), c.said);
+    EXPECT_EQ(dir_.read_file("mono/RECENT.BBS"), kEarlierMono);
+    EXPECT_EQ(dir_.read_file("ansi/RECENT.ANS"), kEarlierAnsi);
+  } else {
+    expect_complete_mono();
+    EXPECT_NE(dir_.read_file("ansi/RECENT.ANS"), kEarlierAnsi);
+    // The warning's rows as one text, its blanks where it was broken made one.
+    std::string shown;
+    for (int row = 20; row <= 25; ++row) {
+      for (char cell : screen_.row_text(row) + " ") {
+        if (cell != ' ' || (!shown.empty() && shown.back() != ' ')) shown += cell;
+      }
+    }
+    EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+    EXPECT_NE(shown.find("the next run removes it"), std::string::npos) << shown;
+  }
+  bool left = false;
+  for (const auto& entry : std::filesystem::directory_iterator("mono")) {
+    left = left || entry.path().filename().string().rfind(".RECENT.BBS.hgbell-", 0) == 0;
+  }
+  EXPECT_TRUE(left) << "the fault did not keep the second name";
+
+  SetUp();
+  FaultyFileSystem sound;
+  ASSERT_EQ(run(sound), kExitSuccess) << screen_.reported_cause().value_or("");
+  expect_untouched_and_clean();
+}
+
+INSTANTIATE_TEST_SUITE_P(MonoBulletin, KeptNameFaults,
+                         ::testing::Values(KeptNameFault{"HeldOpen", EBUSY, kExitError,
+                                                         "cannot replace mono/RECENT.BBS: Device or resource busy"},
+                                           KeptNameFault{"ReadOnly", EACCES, kExitError,
+                                                         "cannot replace mono/RECENT.BBS: Permission denied"},
+                                           KeptNameFault{"KeptNameStaysOnceBothAreNew", 0, kExitSuccess,
+                                                         "cannot delete mono/.RECENT.BBS.hgbell-"}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
 TEST_F(RunFaults, AFailingLastRenameWithNoEarlierMonoBulletinLeavesNone) {
   std::filesystem::remove("mono/RECENT.BBS");
   FaultyFileSystem files;

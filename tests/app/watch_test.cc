@@ -10,6 +10,7 @@
 
 #include "app/program.h"
 #include "app/watch_board.h"
+#include "console/stream_io.h"
 #include "support/bulletin_shape.h"
 
 namespace hgbell {
@@ -73,7 +74,8 @@ TEST_F(Watch, RunsAtOnceAndOnEveryChangeAndGoesOnAfterAFailure) {
        }},
       {6,
        [&] {
-         EXPECT_EQ(board_.dir.read_file("watch.err"), "hgbell: cannot read hgbell.cfg: input past end of file\n");
+         EXPECT_EQ(board_.dir.read_file("watch.err"),
+                   with_line_ends("hgbell: cannot read hgbell.cfg: input past end of file\n"));
          EXPECT_EQ(board_.dir.read_file("RECENT.BBS"), kept_mono);
          EXPECT_EQ(board_.dir.read_file("RECENT.ANS"), kept_ansi);
          board_.dir.write_file("hgbell.cfg", watch_config("Mended BBS"));
@@ -95,9 +97,10 @@ TEST_F(Watch, RunsAtOnceAndOnEveryChangeAndGoesOnAfterAFailure) {
   // Six runs, each two lines: the dated header and the outcome.
   EXPECT_EQ(count_of(out, "hgbell "), 6) << out;
   EXPECT_EQ(count_of(out, "\n"), 11) << out;
-  EXPECT_EQ(count_of(out, "\nhgbell: wrote RECENT.BBS and RECENT.ANS, 3 callers\n"), 3) << out;
-  EXPECT_NE(out.find("\nhgbell: wrote RECENT.BBS and RECENT.ANS, 0 callers\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(", run of 2024-03-06 00:00:01\nhgbell: wrote"), std::string::npos) << out;
+  EXPECT_EQ(count_of(out, with_line_ends("\nhgbell: wrote RECENT.BBS and RECENT.ANS, 3 callers\n")), 3) << out;
+  EXPECT_NE(out.find(with_line_ends("\nhgbell: wrote RECENT.BBS and RECENT.ANS, 0 callers\n")), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(with_line_ends(", run of 2024-03-06 00:00:01\nhgbell: wrote")), std::string::npos) << out;
 }
 
 TEST_F(Watch, AMissingUserFileIsWatchedForUntilItComes) {

@@ -6,6 +6,7 @@
 
 #include "base/number_form.h"
 #include "base/run_error.h"
+#include "console/stream_io.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
@@ -46,7 +47,7 @@ TEST(PlainConsole, EachRowBecomesOneTrimmedLineWithoutEscapes) {
     console.move_cursor(13, 29);
     console.write_line("again");
   });
-  EXPECT_EQ(out, "Title\nDifferent Callers Today: 12\nagain\n");
+  EXPECT_EQ(out, with_line_ends("Title\nDifferent Callers Today: 12\nagain\n"));
   EXPECT_EQ(err, "");
 }
 
@@ -59,8 +60,8 @@ TEST(PlainConsole, ReportsTheCauseOnStandardError) {
     console.write_line("Please check HGBELL.CFG file for errors.");
     console.report_cause(RunError("cannot open hgbell.cfg", "No such file or directory"));
   });
-  EXPECT_EQ(out, "ERROR: Please check HGBELL.CFG file for errors.\n");
-  EXPECT_EQ(err, "hgbell: cannot open hgbell.cfg: No such file or directory\n");
+  EXPECT_EQ(out, with_line_ends("ERROR: Please check HGBELL.CFG file for errors.\n"));
+  EXPECT_EQ(err, with_line_ends("hgbell: cannot open hgbell.cfg: No such file or directory\n"));
 }
 
 TEST(PlainConsole, ReadsRedirectedLines) {

@@ -21,6 +21,7 @@ wait_until "end of the run" test -e "$dir/status"
 [ "$(cat "$dir/status")" = 1 ] || fail "exit status $(cat "$dir/status")"
 wait_until "terminal settings after the run" test -e "$dir/stty.after"
 cmp -s "$dir/stty.before" "$dir/stty.after" || fail "terminal settings changed"
+posix_lines "$dir/err.txt"
 [ "$(cat "$dir/err.txt")" = "hgbell: cannot open hgbell.cfg: No such file or directory" ] ||
   fail "standard error: $(cat "$dir/err.txt")"
 below_screen() { [ "$(tm display -p -t 0 '#{cursor_y}')" -ge 13 ]; }

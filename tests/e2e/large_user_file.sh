@@ -17,6 +17,7 @@ dd if=moved.rec of=USERS.DAT bs=256 seek=$((records - 1)) conv=notrunc status=no
 [ "$(stat -c %s USERS.DAT)" -gt $((2 ** 31)) ] || fail "the user file is not past 2 GiB"
 
 run >out.txt 2>err.txt </dev/null || fail "exit status $?: $(cat err.txt)"
+posix_lines out.txt err.txt
 grep -qxF 'Different Callers Today: 12' out.txt || fail "not the day's 12 callers: $(cat out.txt)"
 cmp BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "MONO bulletin differs"
 cmp BULLETIN.ANS "$fixtures/alias-all.expected.ans" || fail "ANSI bulletin differs"

@@ -42,7 +42,8 @@ denied() {
   [ "$status" -ne 124 ] || fail "$1: the run waited until it was stopped"
   [ "$status" -eq 1 ] || fail "$1: status $status: $(cat "$err_file")"
   grep -q 'Waiting' "$out_file" && fail "$1: the run waited for another run: $(cat "$out_file")"
-  grep -qxF "hgbell: $2" "$err_file" || fail "$1: $(tr -d '\r' <"$err_file")"
+  # A fresh wine prefix adds wine's own lines, which end in LF alone.
+  tr -d '\r' <"$err_file" | grep -qxF "hgbell: $2" || fail "$1: $(tr -d '\r' <"$err_file")"
   [ ! -e B.BBS ] && [ ! -e B.ANS ] || fail "$1: bulletins were written"
   note "$1: $2"
 }

@@ -39,6 +39,7 @@ grep -qE '^ +1 ' "$work/status.txt" || fail "EXIT STATUS does not describe statu
 th_version=$(sed -n 's/^\.TH HGBELL 1 "[^"]*" "hgbell \([^"]*\)".*/\1/p' "$page")
 [ -n "$th_version" ] || fail "no version in the .TH line"
 (cd "$work" && timeout 10 "$hgbell" >banner.txt 2>/dev/null </dev/null)
+posix_lines "$work/banner.txt"
 banner=$(sed -n 2p "$work/banner.txt")  # under the line with the run's date and time
 [ "$banner" = "HarrowgateBellwether  (v $th_version)" ] ||
   fail "page says version $th_version, the program's banner says '$banner'"

@@ -12,6 +12,7 @@ declare -A listed=([alias-all]=12 [real-nosysop]=10)
 for config in alias-all real-nosysop; do
   new_board "$config"
   run >out.txt 2>err.txt </dev/null || fail "$config: exit status $?: $(cat err.txt)"
+  posix_lines out.txt err.txt
   cmp BULLETIN.BBS "$fixtures/$config.expected.bbs" || fail "$config: MONO bulletin differs"
   cmp BULLETIN.ANS "$fixtures/$config.expected.ans" || fail "$config: ANSI bulletin differs"
   no_work_files "$config"
@@ -50,6 +51,7 @@ sed -i 's|"BULLETIN.ANS"|"nowhere/BULLETIN.ANS"|' hgbell.cfg
 printf 'previous MONO\r\n' >BULLETIN.BBS
 run >out.txt 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "missing directory: not status 1"
+posix_lines out.txt err.txt
 if grep -q 'wrote' out.txt; then fail "missing directory: a failed run says it wrote: $(cat out.txt)"; fi
 grep -q 'nowhere/BULLETIN.ANS' err.txt || fail "missing directory: cause: $(cat err.txt)"
 [ "$(cat BULLETIN.BBS)" = $'previous MONO\r' ] || fail "missing directory: MONO bulletin replaced"
@@ -61,6 +63,7 @@ new_board alias-all
 head -c 255 "$fixtures/USERS.DAT" >USERS.DAT
 run >/dev/null 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "short user file: not status 1"
+posix_lines err.txt
 grep -qx 'hgbell: cannot read USERS.DAT: it holds no user record' err.txt || fail "short user file: cause: $(cat err.txt)"
 no_work_files "short user file"
 
@@ -69,6 +72,7 @@ new_board alias-all
 rm USERS.DAT
 run >/dev/null 2>err.txt </dev/null
 [ $? -eq 1 ] || fail "missing user file: not status 1"
+posix_lines err.txt
 grep -qx 'hgbell: cannot open USERS.DAT: No such file or directory' err.txt || fail "missing user file: cause: $(cat err.txt)"
 [ -e USERS.DAT ] && fail "missing user file: a file was created"
 no_work_files "missing user file"

@@ -17,6 +17,7 @@ mkdir fresh && cd fresh
 timeout 20 "$hgbell" setup <../answers.txt >../out.txt 2>../err.txt
 status=$?
 cd ..
+posix_lines out.txt err.txt
 [ "$status" -eq 0 ] || fail "setup exited $status: $(cat err.txt)"
 cmp fresh/hgbell.cfg expected.cfg || fail "hgbell.cfg: $(od -c fresh/hgbell.cfg | head -20)"
 [ "$(ls -A fresh)" = "hgbell.cfg" ] || fail "other files left: $(ls -A fresh)"
@@ -51,6 +52,7 @@ mkdir short && cd short
 head -n 5 ../answers.txt >five.txt
 timeout 20 "$hgbell" setup <five.txt >out.txt 2>err.txt
 status=$?
+posix_lines out.txt err.txt
 [ "$status" -eq 1 ] || fail "short input exited $status"
 [ -e hgbell.cfg ] && fail "a file was written from short input"
 [ "$(ls -A | tr '\n' ' ')" = "err.txt five.txt out.txt " ] || fail "files after short input: $(ls -A)"
@@ -67,6 +69,7 @@ cp hgbell.cfg ../old.cfg
 sed '3s/JD/J"D/' ../answers.txt >quoted.txt
 timeout 20 "$hgbell" setup <quoted.txt >out.txt 2>err.txt
 status=$?
+posix_lines out.txt err.txt
 [ "$status" -eq 1 ] || fail "quoted answer exited $status"
 cmp -s hgbell.cfg ../old.cfg || fail "old configuration changed"
 [ "$(ls -A | tr '\n' ' ')" = "err.txt hgbell.cfg out.txt quoted.txt " ] || fail "files after the quoted answer: $(ls -A)"
@@ -82,6 +85,7 @@ mkdir ctrlz && cd ctrlz
 { printf 'Bo\x1aard\n'; sed 1d ../answers.txt; } >ctrlz.txt
 timeout 20 "$hgbell" setup <ctrlz.txt >out.txt 2>err.txt
 status=$?
+posix_lines out.txt err.txt
 [ "$status" -eq 1 ] || fail "a byte 26 exited $status"
 [ ! -e hgbell.cfg ] || fail "hgbell.cfg written with a byte 26"
 [ "$(cat err.txt)" = "hgbell: cannot store answer 1 in hgbell.cfg: it holds a Ctrl-Z (byte 26)" ] ||

@@ -47,7 +47,14 @@ start_watch() {
   shift
   local clock=()
   [ -z "$when" ] || clock=(env "LD_PRELOAD=$faketime_lib" "FAKETIME=@$when" FAKETIME_DONT_RESET=1)
-  "$@" "${clock[@]}" "$hgbell" --watch >watch.out 2>watch.err </dev/null &
+  if windows; then
+    # The lines as the POSIX build ends them, for the checks; as written, in
+    # CR LF, in watch.crlf.out and .err.
+    "$@" "${clock[@]}" "$hgbell" --watch > >(tee watch.crlf.out | sed -u 's/\r$//' >watch.out) \
+      2> >(tee watch.crlf.err | sed -u 's/\r$//' >watch.err) </dev/null &
+  else
+    "$@" "${clock[@]}" "$hgbell" --watch >watch.out 2>watch.err </dev/null &
+  fi
   watch_pid=$!
   watch_pids+=("$watch_pid")
 }
@@ -147,7 +154,13 @@ else
 fi
 
 # --- Ctrl-C.
-windows && { echo PASS; exit 0; }
+if windows; then
+  log_whole() { [ "$(tail -c 1 watch.crlf.out)" = "" ] && [ "$(tail -c 1 watch.crlf.err)" = "" ]; }
+  wait_until "the watch's log written whole" log_whole
+  posix_lines watch.crlf.out watch.crlf.err
+  echo PASS
+  exit 0
+fi
 board interrupted
 start_watch "$noon"
 expect_pair "first pair" "rows 30 count 30"

@@ -148,7 +148,7 @@ TEST(AtomicFile, AReplacementKeptUndoableIsPutBackOrStands) {
     if (c.undo) {
       file.put_back_earlier();
     } else {
-      file.drop_earlier();
+      EXPECT_FALSE(file.drop_earlier());
     }
     if (c.after == nullptr) {
       EXPECT_FALSE(dir.exists("b.bbs"));

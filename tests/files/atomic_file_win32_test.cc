@@ -9,6 +9,7 @@
 
 #include "base/run_error.h"
 #include "files/atomic_file.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -65,10 +66,84 @@ TEST(AtomicFileWin32, ABulletinThatStaysHeldIsKeptAndTheRunFails) {
   EXPECT_EQ(names_in("."), 1u) << "a temporary file was left";
 }
 
+void mark_read_only(const wchar_t* name) {
+  ASSERT_TRUE(::SetFileAttributesW(name, ::GetFileAttributesW(name) | FILE_ATTRIBUTE_READONLY));
+}
+
+/// The attribute taken away again, so that the test's folder can go.
+void mark_writable(const wchar_t* name) {
+  ::SetFileAttributesW(name, FILE_ATTRIBUTE_NORMAL);
+}
+
+bool read_only(const wchar_t* name) {
+  const DWORD attributes = ::GetFileAttributesW(name);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+/// commit_keeping_earlier's failure, as the pair's MONO bulletin meets it.
+RunError failure_keeping_earlier(const std::string& path) {
+  return testing::run_error_of([&] {
+    AtomicFile file(system_file_system(), path);
+    file.out().write("new\r\n");
+    file.commit_keeping_earlier();
+  });
+}
+
+// The failure reported is the replacement's, never that of removing the
+// earlier file's second name, which the held file may refuse as well; what
+// it leaves the next run's sweep removes once the file is let go.
+TEST(AtomicFileWin32, ABulletinHeldOpenIsTheErrorKeepingTheEarlierOneToo) {
+  testing::TempDir dir;
+  dir.write_file("b.bbs", "old\r\n");
+  HANDLE held = hold_for_display(L"b.bbs");
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const RunError error = failure_keeping_earlier("b.bbs");
+  ::CloseHandle(held);
+  EXPECT_EQ(error.what_failed(), "cannot replace b.bbs");
+  EXPECT_EQ(dir.read_file("b.bbs"), "old\r\n");
+  AtomicFile::remove_leftovers(system_file_system(), "b.bbs");
+  EXPECT_EQ(names_in("."), 1u);
+}
+
+// Windows does not replace a read-only file (wine would): the run says so,
+// the bulletin and its attribute stay, and no second name is left of it.
+TEST(AtomicFileWin32, AReadOnlyBulletinIsNotReplaced) {
+  testing::TempDir dir;
+  dir.write_file("b.bbs", "old\r\n");
+  mark_read_only(L"b.bbs");
+  EXPECT_STREQ(failure_keeping_earlier("b.bbs").what(), "cannot replace b.bbs: Permission denied");
+  EXPECT_EQ(dir.read_file("b.bbs"), "old\r\n");
+  EXPECT_TRUE(read_only(L"b.bbs"));
+  EXPECT_EQ(names_in("."), 1u);
+  mark_writable(L"b.bbs");
+}
+
+// A leftover of the program's own form that is read-only (its earlier
+// bulletin's second name, as an earlier version left it) is removed all
+// the same; one that is still a second name of a read-only bulletin is
+// not, as the bulletin would lose its attribute with it.
+TEST(AtomicFileWin32, ReadOnlyLeftoversAreRemovedButNoBulletinLosesItsAttribute) {
+  testing::TempDir dir;
+  dir.write_file("b.bbs", "new\r\n");
+  dir.write_file(".b.bbs.hgbell-800338", "earlier\r\n");
+  mark_read_only(L".b.bbs.hgbell-800338");
+  dir.write_file("c.bbs", "kept\r\n");
+  mark_read_only(L"c.bbs");
+  ASSERT_TRUE(::CreateHardLinkW(L".c.bbs.hgbell-12", L"c.bbs", nullptr));
+  AtomicFile::remove_leftovers(system_file_system(), "b.bbs");
+  AtomicFile::remove_leftovers(system_file_system(), "c.bbs");
+  EXPECT_FALSE(dir.exists(".b.bbs.hgbell-800338"));
+  EXPECT_EQ(dir.read_file("b.bbs"), "new\r\n");
+  EXPECT_TRUE(read_only(L"c.bbs"));
+  EXPECT_TRUE(dir.exists(".c.bbs.hgbell-12"));
+  mark_writable(L"c.bbs");
+}
+
 TEST(AtomicFileWin32, DevicesAreNoBulletins) {
   testing::TempDir dir;
-  for (const char* device : {"NUL", "nul", "C:\\NUL"}) {
-    EXPECT_THROW(AtomicFile(system_file_system(), device), RunError) << device;
+  for (const char* device : {"NUL", "nul", "C:\\NUL", "CON.BBS", "com2"}) {
+    const RunError error = testing::run_error_of([&] { AtomicFile file(system_file_system(), device); });
+    EXPECT_EQ(error.what(), std::string("cannot create ") + device + ": a device, not a file");
   }
   EXPECT_EQ(names_in("."), 0u);
 }

@@ -24,7 +24,7 @@ TEST(ItemReaderPosix, OnlyARegularFileIsReadAndWithoutWaiting) {
   } cases[] = {
       {"fifo", "cannot open fifo: not a regular file"},
       {"folder", "cannot open folder: Is a directory"},
-      {"/dev/zero", "cannot open /dev/zero: not a regular file"},
+      {"/dev/zero", "cannot open /dev/zero: a device, not a file"},
   };
   for (const Case& c : cases) {
     const RunError error = testing::run_error_of([&] { ItemReader reader(system_file_system(), c.path); });

@@ -30,11 +30,20 @@ TEST(UserFileWin32, IsReadWhileTheHostHoldsItOpen) {
   ::CloseHandle(host);
 }
 
-TEST(UserFileWin32, DevicesAreRefused) {
+// A DOS device name is the device in every folder, in any case and with
+// any extension: the user file names it, and it is never opened (COM1 may
+// be the BBS's modem). Names that only look like one are files.
+TEST(UserFileWin32, DeviceNamesAreRefusedAsDevices) {
   testing::TempDir dir;
-  for (const char* device : {"NUL", "nul"}) {
+  for (const char* device : {"CON", "con", "NUL", "Aux", "PRN", "COM1", "com9", "LPT1", "lpt9", "CON.DAT",
+                             "nul.users.dat", "CON .DAT", "MWORK\\AUX", "C:\\BBS\\COM3.TXT", "board/LPT2"}) {
     const RunError error = testing::run_error_of([&] { UserFile file(system_file_system(), device); });
-    EXPECT_EQ(error.what_failed(), std::string("cannot open ") + device);
+    EXPECT_EQ(error.what(), std::string("cannot open ") + device + ": a device, not a file");
+  }
+  for (const char* file : {"CONSOLE", "COM0", "COM10", "LPT", "XNUL", "AUX1.DAT"}) {
+    dir.write_file(file, std::string(256, 'a'));
+    UserFile opened(system_file_system(), file);
+    EXPECT_TRUE(opened.next_block()) << file;
   }
 }
 

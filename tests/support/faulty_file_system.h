@@ -32,6 +32,12 @@ class FaultyFileSystem : public RealFileSystem {
     rename_part_ = std::move(path_part);
     rename_error_ = error;
   }
+  /// Removals of paths containing `path_part` fail, as on Windows for a
+  /// file that another program holds open, or that is read-only.
+  void fail_removes(std::string path_part, int error = EACCES) {
+    remove_part_ = std::move(path_part);
+    remove_error_ = error;
+  }
   /// Hard links fail, as on a file system that has none.
   void fail_links() { links_fail_ = true; }
   /// fsync of files whose path contains `path_part` fails, as a disk that
@@ -98,6 +104,10 @@ class FaultyFileSystem : public RealFileSystem {
     if (links_fail_) return NewName::kNoLinks;
     return RealFileSystem::add_name(existing, name);
   }
+  bool remove(const std::string& path) override {
+    if (!remove_part_.empty() && path.find(remove_part_) != std::string::npos) fail("delete", path, remove_error_);
+    return RealFileSystem::remove(path);
+  }
   void replace(const std::string& from, const std::string& to, const std::string& label) override {
     if (rename_error_ != 0 && (rename_part_.empty() || to.find(rename_part_) != std::string::npos)) {
       fail("replace", label, rename_error_);
@@ -133,6 +143,8 @@ class FaultyFileSystem : public RealFileSystem {
   int open_error_ = EACCES;
   int rename_error_ = 0;
   bool links_fail_ = false;
+  std::string remove_part_;
+  int remove_error_ = EACCES;
   std::string rename_part_;
   std::string sync_part_;
   int sync_error_ = ENOSPC;

@@ -101,6 +101,22 @@ no_sanitizer_report() {
   fi
 }
 
+# posix_lines FILE...: the Windows build ends each line it writes to a file
+# or a pipe in CR LF; every line of each FILE must, and is made an LF line
+# as the POSIX build writes it, for the checks that follow. Nothing to do
+# for the POSIX build.
+posix_lines() {
+  [ "${HGBELL_E2E_TARGET:-}" = windows ] || return 0
+  local file
+  for file in "$@"; do
+    [ -s "$file" ] || continue
+    if LC_ALL=C grep -qv $'\r$' "$file" || [ "$(tail -c 1 "$file" | od -An -tx1 | tr -d ' ')" != 0a ]; then
+      fail "a line of $(basename "$file") does not end in CR LF: $(LC_ALL=C grep -nv $'\r$' "$file" | head -n 3)"
+    fi
+    sed -i 's/\r$//' "$file"
+  done
+}
+
 # run_hgbell [SECONDS] [ARGS...]: runs hgbell in the current directory with
 # plain output; sets $status. A hang ends at the time limit (status 124).
 run_hgbell() {
@@ -108,6 +124,7 @@ run_hgbell() {
   shift || true
   timeout -k 5 "$limit" "$hgbell" "$@" >"$out_file" 2>"$err_file" </dev/null
   status=$?
+  posix_lines "$out_file" "$err_file"
   no_sanitizer_report "$err_file"
   [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "hgbell hung (killed after $limit s)"
   [ "$status" -lt 128 ] || fail "hgbell died of signal $((status - 128))"
