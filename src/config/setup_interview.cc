@@ -2,10 +2,12 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/cp437.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "config/setup_checks.h"
@@ -174,6 +176,12 @@ void run_setup_interview(Console& console, FileSystem& files) {
   // them is said here, while the sysop is still at it.
   std::vector<std::string> warnings = typing_warnings(answers, typing);
   for (std::string& warning : setup_warnings(files, answers, drive_folders_from_environment())) {
+    // A warning quoting a path quotes its UTF-8, which this screen shows
+    // only as the code page's characters it was typed as.
+    if (typing.utf8_locale) {
+      const std::optional<cp437::FromUtf8> shown = cp437::from_utf8(warning);
+      if (shown && !shown->missing) warning = shown->bytes;
+    }
     warnings.push_back(std::move(warning));
   }
   int row = 16;
