@@ -182,6 +182,7 @@ TEST(SetupScreens, AnAnswerWithADoubleQuoteIsAskedForAgain) {
     EXPECT_THROW(run_setup_interview(screen, system_file_system()), BreakRequest);
     EXPECT_EQ(screen.text_at(4, 34, 16), "Question 4 of 10");
     EXPECT_EQ(screen.row_text(13), blanks(80));
+    EXPECT_EQ(screen.discard_count(), 2) << "each refusal drops what was typed ahead";
 
     screen.script_input(
         {"Board", "Jo \"Sparky\" Doe", "\"", "Jo Doe", "JD", "Ann", "AC", "U.DAT", "b.bbs", "b.ans", "A", "N"});

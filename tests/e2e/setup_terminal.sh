@@ -196,6 +196,23 @@ expect_row 12 "                        A HGBELL.CFG file has been created."
 printf '"a"\r\n"b"\r\n"c"\r\n"d"\r\n"e"\r\n"f"\r\n"g"\r\n"h"\r\n"R"\r\n"N"\r\n' >"$work/four.expected"
 cmp "$four/hgbell.cfg" "$work/four.expected" || fail "redirected answers: $(od -c "$four/hgbell.cfg")"
 
+# --- Two setups in one folder: one at the keyboard, one from a file that
+# ends while the first is still asking. Each writes its own answers, and
+# the leftover of a killed setup goes.
+eight="$work/eight"
+mkdir "$eight"
+: >"$eight/.hgbell.cfg.hgbell-99999"
+start "$eight" setup
+answer 1 "keyboard"
+wait_for "Question 2 of 10"
+(cd "$eight" && timeout 20 "$hgbell" setup <"$four/answers.txt" >/dev/null 2>&1) || fail "the piped setup failed"
+cmp "$eight/hgbell.cfg" "$work/four.expected" || fail "the piped setup's file: $(od -c "$eight/hgbell.cfg")"
+type_text $'2\r3\r4\r5\r6\r7\r8\rR\rN\r'
+finished "$eight"
+printf '"keyboard"\r\n"2"\r\n"3"\r\n"4"\r\n"5"\r\n"6"\r\n"7"\r\n"8"\r\n"R"\r\n"N"\r\n' >"$work/eight.expected"
+cmp "$eight/hgbell.cfg" "$work/eight.expected" || fail "the keyboard setup's file: $(od -c "$eight/hgbell.cfg")"
+[ -e "$eight/.hgbell.cfg.hgbell-99999" ] && fail "the leftover is still there"
+
 # The rest is the POSIX build's: on Windows the console itself gives the
 # keys in code page 437, whatever the locale.
 if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
