@@ -246,6 +246,18 @@ expect_cursor 6 17
 keys Enter
 wait_for "Question 3 of 10"
 expect_row 12 ""
+# Refused just as the row is full up to column 80: the keys after it still
+# find the cursor where the line has it.
+type_text "$(repeat r 75)€"
+wait_for "U+20AC"
+keys Left
+type_text "x"
+expect_row 8 "     $(repeat r 74)x"
+expect_row 9 "r"
+expect_cursor 8 0
+keys End
+for _ in $(seq 76); do keys BSpace; done
+expect_row 8 ""
 type_text "Röhrich "
 keys Enter
 # A refused answer drops what was pasted after it: question 4 again, empty.
