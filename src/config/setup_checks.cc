@@ -64,10 +64,13 @@ std::vector<std::string> typing_warnings(const Configuration& answers, const Ans
       const auto byte = static_cast<unsigned char>(c);
       seen += byte < 0x80 ? std::string(1, c) : "<" + cp437::code_point_name(cp437::character_of(byte)) + ">";
     }
-    warnings.push_back("Answer " + std::to_string(number) + " \"" + text +
-                       "\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code page 437, "
-                       "as the BBS and its callers read it, it is " +
-                       seen + ". " + kUtf8Cure);
+    std::string warning = "Answer " + std::to_string(number) + " \"" + text +
+                          "\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code page 437, "
+                          "as the BBS and its callers read it, it is ";
+    warning += seen;
+    warning += ". ";
+    warning += kUtf8Cure;
+    warnings.push_back(std::move(warning));
   }
   return warnings;
 }

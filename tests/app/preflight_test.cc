@@ -108,8 +108,7 @@ TEST_F(Preflight, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
   for (const auto& c : cases) {
     config.mono_path = c.mono;
     config.ansi_path = c.ansi;
-    EXPECT_STREQ(testing::run_error_of([&] { refuse_colliding_paths(system_file_system(), config); }).what(),
-                 c.error)
+    EXPECT_STREQ(testing::run_error_of([&] { refuse_colliding_paths(system_file_system(), config); }).what(), c.error)
         << c.name;
   }
   // One name in two folders is two files, made or not.

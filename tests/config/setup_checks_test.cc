@@ -146,7 +146,10 @@ TEST(SetupChecks, WhatTheTypingDidToTheAnswers) {
       {"the same in a UTF-8 locale", &Configuration::board_name, "Caf\xC3\xA9", true, {}},
       {"a code page 437 byte", &Configuration::board_name, "Caf\x82", false, {}},
       {"ASCII alone", &Configuration::board_name, "Cafe", false, {}},
-      {"a name, answer 5", &Configuration::cosysop_alias, "\xE2\x82\xAC", false,
+      {"a name, answer 5",
+       &Configuration::cosysop_alias,
+       "\xE2\x82\xAC",
+       false,
        {"Answer 5 \"\xE2\x82\xAC\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code "
         "page 437, as the BBS and its callers read it, it is <U+0393><U+00E9><U+00BC>. " +
         utf8_warning.substr(utf8_warning.find(". ") + 2)}},

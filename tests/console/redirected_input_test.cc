@@ -99,9 +99,11 @@ TEST(RedirectedInput, Utf8LinesInAUtf8Locale) {
 // A byte order mark begins only the input, not a line after it; a path in a
 // UTF-8 locale keeps its UTF-8 and counts characters, as a text line does.
 TEST(RedirectedInput, AByteOrderMarkAndPaths) {
-  EXPECT_EQ(lines_of("\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n"),
-            (std::vector<std::string>{"one", "\xEF\xBB\xBFtwo"}));
-  EXPECT_EQ(lines_of("\xEF\xBB\xBF" "Café\n", TextForm::kUtf8), std::vector<std::string>{"Caf\x82"});
+  EXPECT_EQ(lines_of("\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n"), (std::vector<std::string>{"one", "\xEF\xBB\xBFtwo"}));
+  EXPECT_EQ(lines_of("\xEF\xBB\xBF"
+                     "Café\n",
+                     TextForm::kUtf8),
+            std::vector<std::string>{"Caf\x82"});
 
   std::string e_acute_256;
   for (int i = 0; i < 256; ++i) e_acute_256 += "é";
