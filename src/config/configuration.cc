@@ -78,7 +78,7 @@ bool name_one_file(FileSystem& files, const std::string& a, const std::string& b
   if (!same_but_for_case(base_name_of(first), base_name_of(second))) return false;
   const std::string first_folder = directory_of(first);
   const std::string second_folder = directory_of(second);
-  return first_folder == second_folder || same_file(files, first_folder, second_folder);
+  return same_but_for_case(first_folder, second_folder) || same_file(files, first_folder, second_folder);
 }
 
 std::optional<BulletinClash> bulletin_clash(FileSystem& files, const Configuration& config) {

@@ -65,7 +65,8 @@ void write_configuration(FileSystem& files, const Configuration& config, bool re
 
 /// Whether two paths of this machine name one file as a DOS board takes
 /// them: one and the same existing file (links followed), or, made or not
-/// yet, one name but for letter case in one folder.
+/// yet, one name but for letter case in one folder (the same by identity,
+/// or spelled the same but for letter case).
 bool name_one_file(FileSystem& files, const std::string& a, const std::string& b);
 
 /// Why a configuration whose paths are this machine's cannot have its

@@ -104,10 +104,12 @@ TEST(SetupChecks, PathsWithBlanksAndBulletinsARunRefuses) {
        {"Answer 6, the user file \" bbs/MWORK/USERS.DAT\", begins with a blank, which is then part of the file's "
         "name.",
         "The user file  bbs/MWORK/USERS.DAT does not exist."}},
+#ifndef _WIN32  // a drive of this machine's own there
       {"the bulletins one file, in DOS form",
        answers("bbs/MWORK/USERS.DAT", "C:\\DISPLAY\\B.BBS", "c:\\display\\b.bbs", "R"),
        {"A run will refuse to write the bulletins: cannot create " + dir.path() +
         "/bbs/DISPLAY/b.bbs: it is also the MONO bulletin " + dir.path() + "/bbs/DISPLAY/B.BBS."}},
+#endif
       {"a bulletin that is hgbell.cfg",
        answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "HGBELL.CFG", "R"),
        {"A run will refuse to write the bulletins: cannot create HGBELL.CFG: it is the configuration file "
