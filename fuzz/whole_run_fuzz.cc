@@ -16,7 +16,8 @@
 //
 // Paths in lines 6 to 8 must be plain names, so the fuzzer writes nowhere
 // but in its directory; other inputs are rejected. A bulletin path naming
-// the user file, or a user file named like a work file, must be refused.
+// the user file, two naming one file, or a user file named like a work
+// file, must be refused.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "base/clock.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
+#include "files/dos_path.h"
 #include "files/file_system.h"
 #include "scan/work_files.h"
 #include "support/bulletin_shape.h"
@@ -210,6 +212,9 @@ int check_run(const std::uint8_t* data, std::size_t size) {
   const bool bulletin_is_user_file =
       !user_file.empty() && (same_file(mono_path, user_file) || same_file(ansi_path, user_file));
   if (bulletin_is_user_file && status != hgbell::kExitError) violation("a bulletin path naming the user file ran");
+  if (!mono_path.empty() && hgbell::same_but_for_case(mono_path, ansi_path) && status != hgbell::kExitError) {
+    violation("two bulletin paths naming one file ran");
+  }
   if (work_file_name(user_file) && status != hgbell::kExitError) {
     violation("a user file named like a work file ran");
   }

@@ -1,5 +1,6 @@
 #include "app/preflight.h"
 
+#include <optional>
 #include <string>
 
 #include "base/run_error.h"
@@ -28,6 +29,9 @@ const char* work_file_named_by(FileSystem& files, const std::string& path) {
 }  // namespace
 
 void refuse_colliding_paths(FileSystem& files, const Configuration& config) {
+  if (const std::optional<BulletinClash> clash = bulletin_clash(files, config)) {
+    throw RunError("cannot create " + clash->path, clash->reason);
+  }
   for (const std::string* path : {&config.mono_path, &config.ansi_path}) {
     if (same_file(files, *path, config.user_file_path)) {
       throw RunError("cannot create " + *path, "it is the user file " + config.user_file_path);

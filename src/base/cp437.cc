@@ -26,7 +26,24 @@ constexpr char16_t kUpperHalf[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// What a PC screen shows for the control bytes 0 to 31 (0 shows nothing).
+constexpr char16_t kControlPictures[32] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
+};
+constexpr char16_t kDeletePicture = 0x2302;
+
 }  // namespace
+
+std::optional<unsigned char> control_shown_as(char32_t character) {
+  if (character == kDeletePicture) return 0x7f;
+  for (int i = 1; i < 32; ++i) {
+    if (kControlPictures[i] == character) return static_cast<unsigned char>(i);
+  }
+  return std::nullopt;
+}
 
 char32_t character_of(unsigned char byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];

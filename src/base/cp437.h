@@ -17,6 +17,11 @@ char32_t character_of(unsigned char byte);
 /// The byte of a character; nothing when the code page has none.
 std::optional<unsigned char> byte_of(char32_t character);
 
+/// The control byte (1-31, 127) whose picture on a PC screen `character`
+/// is (U+2665, the heart, for 3), if it is one of them. Sent to a caller it
+/// is the control, not the picture.
+std::optional<unsigned char> control_shown_as(char32_t character);
+
 /// The character as UTF-8.
 std::string utf8_of(char32_t character);
 /// The bytes as UTF-8, for a terminal that shows UTF-8.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/atomic_file.h"
 #include "files/dos_path.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
@@ -61,26 +62,40 @@ Configuration with_resolved_paths(FileSystem& files, Configuration config, const
   return config;
 }
 
-namespace {
-
-/// The name to replace, once the temporary files that a killed setup left
-/// beside it are gone. No run makes such files, so no lock is needed; a
-/// second setup at the same time in the same folder would lose its own,
-/// and end on the error screen when it replaces the file.
-std::string without_leftovers(FileSystem& files) {
-  std::string name = find_configuration_file(files);
-  AtomicFile::remove_leftovers(files, AtomicFile::resolve_links(files, name));
-  return name;
+void write_configuration(FileSystem& files, const Configuration& config, bool remove_leftovers) {
+  const std::string name = find_configuration_file(files);
+  if (remove_leftovers) AtomicFile::remove_leftovers(files, AtomicFile::resolve_links(files, name));
+  AtomicFile file(files, name);
+  LineWriter writer(file.out());
+  for (int number = 1; number <= 10; ++number) writer.quoted_line(*config.line(number));
+  file.commit();
 }
 
-}  // namespace
+bool name_one_file(FileSystem& files, const std::string& a, const std::string& b) {
+  const std::string first = AtomicFile::resolve_links(files, a);
+  const std::string second = AtomicFile::resolve_links(files, b);
+  if (same_file(files, first, second)) return true;
+  if (!same_but_for_case(base_name_of(first), base_name_of(second))) return false;
+  const std::string first_folder = directory_of(first);
+  const std::string second_folder = directory_of(second);
+  return same_but_for_case(first_folder, second_folder) || same_file(files, first_folder, second_folder);
+}
 
-ConfigurationWriter::ConfigurationWriter(FileSystem& files) : file_(files, without_leftovers(files)) {}
-
-void ConfigurationWriter::write(const Configuration& config) {
-  LineWriter writer(file_.out());
-  for (int number = 1; number <= 10; ++number) writer.quoted_line(*config.line(number));
-  file_.commit();
+std::optional<BulletinClash> bulletin_clash(FileSystem& files, const Configuration& config) {
+  // An empty path names no file: opening it says so.
+  if (config.mono_path.empty() || config.ansi_path.empty()) return std::nullopt;
+  if (name_one_file(files, config.mono_path, config.ansi_path)) {
+    // The ANSI bulletin would be all that is left of the pair.
+    return BulletinClash{config.ansi_path, "it is also the MONO bulletin " + config.mono_path};
+  }
+  // A run would overwrite its own settings with a bulletin.
+  const std::string configuration = find_configuration_file(files);
+  for (const std::string* path : {&config.mono_path, &config.ansi_path}) {
+    if (name_one_file(files, *path, configuration)) {
+      return BulletinClash{*path, std::string("it is the configuration file ") + kConfigurationFile};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace hgbell

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "files/atomic_file.h"
 #include "files/dos_path.h"
 #include "files/file_system.h"
 
@@ -56,20 +56,28 @@ Configuration read_configuration(FileSystem& files);
 /// machine, as a DOS machine means them (see resolve_configured_path).
 Configuration with_resolved_paths(FileSystem& files, Configuration config, const DriveFolders& drives);
 
-/// The configuration file's replacement, begun before there is anything to
-/// write: made first, it shows at once whether the folder can take the file.
-/// An existing HGBELL.CFG (as DOS tools name it) is replaced under its name.
-class ConfigurationWriter {
- public:
-  /// Creates the temporary file beside hgbell.cfg, after removing those
-  /// that a killed setup left there; RunError when it cannot.
-  explicit ConfigurationWriter(FileSystem& files);
-  /// Writes the ten texts as quoted lines and replaces the file with them.
-  void write(const Configuration& config);
+/// Replaces hgbell.cfg with the ten texts as quoted lines. An existing
+/// HGBELL.CFG (as DOS tools name it) is replaced under its name. With
+/// `remove_leftovers` (only while this folder's lock is held, so that no
+/// other setup's file in progress is among them) the temporary files that a
+/// killed setup left beside it go first. RunError when it cannot.
+void write_configuration(FileSystem& files, const Configuration& config, bool remove_leftovers);
 
- private:
-  AtomicFile file_;
+/// Whether two paths of this machine name one file as a DOS board takes
+/// them: one and the same existing file (links followed), or, made or not
+/// yet, one name but for letter case in one folder (the same by identity,
+/// or spelled the same but for letter case).
+bool name_one_file(FileSystem& files, const std::string& a, const std::string& b);
+
+/// Why a configuration whose paths are this machine's cannot have its
+/// bulletins written without losing a file it needs: the two bulletins
+/// are one file, or a bulletin is the configuration file itself. The path
+/// refused and the reason; nothing when neither is so.
+struct BulletinClash {
+  std::string path;
+  std::string reason;
 };
+std::optional<BulletinClash> bulletin_clash(FileSystem& files, const Configuration& config);
 
 /// The name under which the configuration file exists in the current
 /// directory, or the exact name when none does.

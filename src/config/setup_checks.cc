@@ -1,8 +1,11 @@
 #include "config/setup_checks.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "base/cp437.h"
 #include "base/run_error.h"
+#include "console/console.h"
 
 namespace hgbell {
 
@@ -24,7 +27,53 @@ std::string looked_for(const std::string& configured, const std::string& resolve
   return resolved == configured ? "" : " (looked for " + host + ")";
 }
 
+/// "begins", "ends", "begins and ends" with a blank, or none.
+const char* blank_at_ends(const std::string& text) {
+  const bool leading = !text.empty() && text.front() == ' ';
+  const bool trailing = !text.empty() && text.back() == ' ';
+  if (!leading && !trailing) return nullptr;
+  return leading ? (trailing ? "begins and ends" : "begins") : "ends";
+}
+
+#ifdef _WIN32
+constexpr const char* kUtf8Cure = "Give the answers in code page 437 (as the console types them).";
+#else
+constexpr const char* kUtf8Cure = "Run setup again with LANG=C.UTF-8 to have it read as code page 437.";
+#endif
+
 }  // namespace
+
+std::vector<std::string> typing_warnings(const Configuration& answers, const AnswerTyping& typing) {
+  std::vector<std::string> warnings;
+  for (int number = 1; number <= 10; ++number) {
+    const std::size_t length = typing.cut_from[static_cast<std::size_t>(number - 1)];
+    if (length == 0) continue;
+    warnings.push_back("Answer " + std::to_string(number) + " had " + std::to_string(length) +
+                       " characters; only its first " + std::to_string(kMaxLineLength) + " were kept.");
+  }
+  if (typing.utf8_locale) return warnings;
+  // The texts that reach the BBS and its callers, which read code page 437.
+  for (int number = 1; number <= 5; ++number) {
+    const std::string& text = *answers.line(number);
+    const bool upper =
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!upper || !cp437::from_utf8(text)) continue;
+    // Named by code point: this terminal shows the bytes as UTF-8 again.
+    std::string seen;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      seen += byte < 0x80 ? std::string(1, c) : "<" + cp437::code_point_name(cp437::character_of(byte)) + ">";
+    }
+    std::string warning = "Answer " + std::to_string(number) + " \"" + text +
+                          "\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code page 437, "
+                          "as the BBS and its callers read it, it is ";
+    warning += seen;
+    warning += ". ";
+    warning += kUtf8Cure;
+    warnings.push_back(std::move(warning));
+  }
+  return warnings;
+}
 
 std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& answers, const DriveFolders& drives) {
   std::vector<std::string> warnings;
@@ -42,16 +91,28 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
                {"5", "the Co-SysOp's alias", answers.cosysop_alias}};
   if (parse_sysop_choice(answers.sysop_text) == SysopChoice::kLeaveOut) {
     for (const auto& name : names) {
-      const bool leading = !name.name.empty() && name.name.front() == ' ';
-      const bool trailing = !name.name.empty() && name.name.back() == ' ';
-      if (!leading && !trailing) continue;
-      add(warnings, std::string("Answer ") + name.number + ", " + name.what + " \"" + name.name + "\", " +
-                        (leading ? (trailing ? "begins and ends" : "begins") : "ends") +
+      const char* where = blank_at_ends(name.name);
+      if (where == nullptr) continue;
+      add(warnings, std::string("Answer ") + name.number + ", " + name.what + " \"" + name.name + "\", " + where +
                         " with a blank: names are compared exactly, so the SysOp filter will not match it.");
     }
   }
   if (parse_search_choice(answers.search_text) == SearchChoice::kNone) {
     add(warnings, "Answer 9 is none of R, r, A and a: the bulletins will list no names.");
+  }
+
+  const struct {
+    const char* number;
+    const char* what;
+    const std::string& path;
+  } paths[] = {{"6", "the user file", answers.user_file_path},
+               {"7", "the MONO bulletin", answers.mono_path},
+               {"8", "the ANSI bulletin", answers.ansi_path}};
+  for (const auto& path : paths) {
+    const char* where = blank_at_ends(path.path);
+    if (where == nullptr) continue;
+    add(warnings, std::string("Answer ") + path.number + ", " + path.what + " \"" + path.path + "\", " + where +
+                      " with a blank, which is then part of the file's name.");
   }
 
   FileInfo info;
@@ -91,6 +152,18 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     } catch (const RunError& error) {
       add(warnings, error.what());
     }
+  }
+
+  try {
+    Configuration resolved = answers;
+    resolved.mono_path = resolve_configured_path(files, answers.mono_path, drives);
+    resolved.ansi_path = resolve_configured_path(files, answers.ansi_path, drives);
+    if (const std::optional<BulletinClash> clash = bulletin_clash(files, resolved)) {
+      add(warnings,
+          "A run will refuse to write the bulletins: cannot create " + clash->path + ": " + clash->reason + ".");
+    }
+  } catch (const RunError&) {
+    // Said above, by the bulletin it concerns.
   }
   return warnings;
 }

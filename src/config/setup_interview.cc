@@ -1,13 +1,17 @@
 #include "config/setup_interview.h"
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/cp437.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "config/setup_checks.h"
+#include "files/folder_lock.h"
 
 namespace hgbell {
 
@@ -104,7 +108,8 @@ void show_question(Console& console, int number, const Question& question) {
 
 /// Shows question `number` and reads its answer, asking again while the
 /// answer holds what hgbell.cfg cannot: a double quote, a NUL, CR, LF or
-/// byte 26, or a character that code page 437 lacks.
+/// byte 26. A character that code page 437 lacks is refused as it is typed;
+/// from a file or a pipe, which cannot be asked again, it ends the setup.
 std::string ask(Console& console, int number) {
   const Question& question = kQuestions[number - 1];
   std::string note;
@@ -115,38 +120,53 @@ std::string ask(Console& console, int number) {
     }
     console.set_colour(kWhite, 0);
     console.move_cursor(question.input_row, question.input_column);
-    std::string reason;
+    std::string answer;
     try {
-      std::string answer = console.read_line();
-      console.clear_screen();
-      const char* part = unstorable_part(answer);
-      if (part == nullptr) return answer;
-      reason = std::string("it holds ") + part;
-      note = answer.find('"') != std::string::npos ? kDoubleQuoteNote : kControlNote;
+      // The paths are for this machine to open, in the form its files have.
+      answer = number >= 6 && number <= 8 ? console.read_path_line() : console.read_line();
     } catch (const UnstorableCharacter& refused) {
       console.clear_screen();
-      const std::string name = cp437::code_point_name(refused.character);
-      reason = "it holds " + name + ", which code page 437 lacks";
-      note = "The character " + name + " is not in code page 437; answer without it.";
+      throw RunError("cannot store answer " + std::to_string(number) + " in " + kConfigurationFile,
+                     "it holds " + unstorable_reason(refused.character));
     }
+    console.clear_screen();
+    const char* part = unstorable_part(answer);
+    if (part == nullptr) return answer;
     if (!console.can_retype()) {
-      throw RunError("cannot store answer " + std::to_string(number) + " in " + kConfigurationFile, reason);
+      throw RunError("cannot store answer " + std::to_string(number) + " in " + kConfigurationFile,
+                     std::string("it holds ") + part);
     }
+    note = answer.find('"') != std::string::npos ? kDoubleQuoteNote : kControlNote;
+    // What was typed ahead was meant for the questions after this one.
+    console.discard_typed_ahead();
   }
 }
+
+// A run in this folder holds its lock for seconds; so long may setup wait.
+constexpr std::chrono::milliseconds kOtherRunWait{60000};
 
 }  // namespace
 
 void run_setup_interview(Console& console, FileSystem& files) {
   // The answers stay in memory until the last one is in: breaking off or
-  // running out of input leaves the old configuration as it was.
-  // A folder that cannot take hgbell.cfg fails before the first question,
-  // not after the tenth answer.
-  ConfigurationWriter writer(files);
+  // running out of input leaves the old configuration as it was, and no
+  // file of this setup is there to be taken for a leftover meanwhile.
   Configuration answers;
-  for (int number = 1; number <= 10; ++number) *answers.line(number) = ask(console, number);
+  AnswerTyping typing;
+  typing.utf8_locale = console.reads_utf8();
+  for (int number = 1; number <= 10; ++number) {
+    *answers.line(number) = ask(console, number);
+    typing.cut_from[static_cast<std::size_t>(number - 1)] = console.last_line_cut_from();
+  }
 
-  writer.write(answers);
+  {
+    // Another setup or a run in this folder may be replacing its own files:
+    // leftovers are only taken for such while no other can be.
+    const FolderLock lock(files, {{".", "this folder"}}, kOtherRunWait, [&](const LockedFolder&) {
+      console.write_line_at(12, 15, kYellow, "Waiting for the other HgBell in this folder to finish.");
+    });
+    write_configuration(files, answers, lock.unlocked().empty());
+  }
 
   console.clear_screen();
   console.write_line_at(12, 25, kLightGreen, "A HGBELL.CFG file has been created.");
@@ -154,8 +174,18 @@ void run_setup_interview(Console& console, FileSystem& files) {
 
   // The file holds the answers as typed; what can be seen to be wrong with
   // them is said here, while the sysop is still at it.
+  std::vector<std::string> warnings = typing_warnings(answers, typing);
+  for (std::string& warning : setup_warnings(files, answers, drive_folders_from_environment())) {
+    // A warning quoting a path quotes its UTF-8, which this screen shows
+    // only as the code page's characters it was typed as.
+    if (typing.utf8_locale) {
+      const std::optional<cp437::FromUtf8> shown = cp437::from_utf8(warning);
+      if (shown && !shown->missing) warning = shown->bytes;
+    }
+    warnings.push_back(std::move(warning));
+  }
   int row = 16;
-  for (const std::string& warning : setup_warnings(files, answers, drive_folders_from_environment())) {
+  for (const std::string& warning : warnings) {
     if (row > Console::kRows) break;
     row += console.write_warning(row, 1, kLightRed, warning);
   }

@@ -1,9 +1,19 @@
 #include "console/console.h"
 
+#include "base/cp437.h"
 #include "base/run_error.h"
 #include "console/word_wrap.h"
 
 namespace hgbell {
+
+std::string unstorable_reason(char32_t character) {
+  const std::string name = cp437::code_point_name(character);
+  if (const std::optional<unsigned char> control = cp437::control_shown_as(character)) {
+    return name + ", which a PC shows for control byte " + std::to_string(*control) +
+           ": sent to callers, that byte acts as a control instead";
+  }
+  return name + ", which code page 437 lacks";
+}
 
 void Console::set_colour(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 7) {

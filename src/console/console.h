@@ -10,11 +10,15 @@ namespace hgbell {
 
 class RunError;
 
-/// What read_line throws for a typed character that code page 437 lacks,
-/// and so no answer can hold; the question may be asked again.
+/// What read_line throws for a character of redirected UTF-8 input that no
+/// answer can hold: one code page 437 lacks, or the picture of a control.
 struct UnstorableCharacter {
   char32_t character;
 };
+
+/// Why a character cannot be stored, naming it: "U+20AC, which code page
+/// 437 lacks", or for the picture of a control byte what that byte would do.
+std::string unstorable_reason(char32_t character);
 
 /// The 80 x 25 text screen every mode draws on. Callers always set the colour
 /// and move the cursor before they write; every write is a whole line.
@@ -56,6 +60,19 @@ class Console {
   /// page 437. Throws BreakRequest on Ctrl-C, RunError when the input has
   /// ended and UnstorableCharacter for a character the code page lacks.
   virtual std::string read_line() = 0;
+  /// read_line for a path of this machine: in a UTF-8 locale it comes back
+  /// as the UTF-8 that was typed, the form the file system names it by.
+  virtual std::string read_path_line() { return read_line(); }
+  /// The length the last line read had before what passed 255 characters
+  /// was cut off; 0 when nothing was.
+  virtual std::size_t last_line_cut_from() const { return 0; }
+  /// Whether what is typed arrives as UTF-8 and is read into code page 437
+  /// (a UTF-8 locale), rather than kept as the bytes typed.
+  virtual bool reads_utf8() const { return false; }
+  /// Drops what was typed ahead, as when an answer is refused and asked for
+  /// again: lines pasted at once would otherwise each answer the question
+  /// before their own.
+  virtual void discard_typed_ahead() {}
   /// Whether an answer that cannot be taken may be asked for again: true for
   /// a keyboard, false when the lines come from a file or a pipe.
   virtual bool can_retype() const { return false; }

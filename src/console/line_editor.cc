@@ -38,6 +38,12 @@ LineEditor::Step LineEditor::idle() {
   return step;
 }
 
+LineEditor::Step LineEditor::refuse() {
+  Step step;
+  beep(step);
+  return step;
+}
+
 void LineEditor::text_byte(unsigned char byte, Step& step) {
   switch (byte) {
     case '\r':

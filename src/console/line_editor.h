@@ -40,6 +40,9 @@ class LineEditor {
   /// No byte came for a while: an Escape key pressed alone (or a sequence
   /// cut short) is refused, so it does not swallow the next key.
   Step idle();
+  /// A key whose character no answer can hold: refused as a key that would
+  /// make the line too long is, the line as it was.
+  Step refuse();
   /// True while an escape sequence has begun and not yet ended.
   bool in_sequence() const { return state_ != State::kText; }
 
@@ -49,6 +52,15 @@ class LineEditor {
   /// input place, and the screen column (1-80).
   int screen_row_offset() const { return static_cast<int>(screen_ / kWidth); }
   int screen_column() const { return static_cast<int>(screen_ % kWidth) + 1; }
+  /// Where the line's cursor is, as screen_row_offset and screen_column;
+  /// after the terminal cursor went elsewhere and was put back there,
+  /// cursor_put_back() tells the editor so.
+  int cursor_row_offset() const { return static_cast<int>(place_of(cursor_) / kWidth); }
+  int cursor_column() const { return static_cast<int>(place_of(cursor_) % kWidth) + 1; }
+  void cursor_put_back() {
+    screen_ = place_of(cursor_);
+    wrap_pending_ = false;
+  }
   /// The lowest row the echo has written on, in rows below the input place;
   /// -1 when nothing has been written.
   int lowest_row_offset() const { return lowest_ < 0 ? -1 : static_cast<int>(lowest_ / kWidth); }

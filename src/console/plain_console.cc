@@ -73,6 +73,11 @@ std::string PlainConsole::read_line() {
   return input_.read_line();
 }
 
+std::string PlainConsole::read_path_line() {
+  end_line();
+  return input_.read_line(RedirectedInput::Kind::kPath);
+}
+
 void PlainConsole::report_cause(const RunError& error) {
   end_line();
   (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + std::string(kLineEnd));

@@ -25,6 +25,9 @@ class PlainConsole : public Console {
   void clear_screen() override;
   void write_line(std::string_view text) override;
   std::string read_line() override;
+  std::string read_path_line() override;
+  std::size_t last_line_cut_from() const override { return input_.cut_from(); }
+  bool reads_utf8() const override { return input_.form() == TextForm::kUtf8; }
   bool can_retype() const override { return false; }
   void pause(std::chrono::milliseconds) override {}
   std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::nullopt; }

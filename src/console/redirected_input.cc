@@ -26,25 +26,32 @@ int RedirectedInput::next_byte() {
   return static_cast<unsigned char>(buffer_[position_++]);
 }
 
-std::string RedirectedInput::as_code_page(std::string raw, bool cut) const {
-  if (form_ != TextForm::kUtf8) return raw;
-  // A line cut short may end inside a character: up to three bytes of it.
+namespace {
+
+/// The longest start of `raw` that is UTF-8, dropping at most three bytes
+/// at its end when it was cut short (inside a character, maybe); nothing
+/// when it is not UTF-8.
+std::optional<std::string_view> utf8_part(std::string_view raw, bool cut) {
   for (std::size_t dropped = 0; dropped <= (cut ? 3u : 0u) && dropped < raw.size(); ++dropped) {
-    if (const std::optional<cp437::FromUtf8> text =
-            cp437::from_utf8(std::string_view(raw).substr(0, raw.size() - dropped))) {
-      if (text->missing) throw UnstorableCharacter{*text->missing};
-      return text->bytes;
-    }
+    const std::string_view part = raw.substr(0, raw.size() - dropped);
+    if (cp437::from_utf8(part)) return part;
   }
-  return raw;  // not UTF-8: taken as code page 437 already
+  return std::nullopt;
 }
 
-std::string RedirectedInput::read_line() {
+/// Whether a byte begins a character of UTF-8 (is no continuation byte).
+bool begins_character(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+}  // namespace
+
+std::string RedirectedInput::read_line(Kind kind) {
   // Each character kept is a byte or a UTF-8 character of at most four, so
   // what lies past this many bytes is dropped in any case.
   constexpr std::size_t kMostBytes = 4 * kMaxLineLength;
   std::string raw;
-  bool cut = false;
+  std::size_t dropped_bytes = 0;
   int c = next_byte();
   if (c < 0) throw RunError("cannot read standard input", "input past end of file");
   bool carriage_return = false;  // held back: it may begin a CR LF
@@ -52,7 +59,7 @@ std::string RedirectedInput::read_line() {
     if (raw.size() < kMostBytes) {
       raw.push_back(static_cast<char>(byte));
     } else {
-      cut = true;
+      ++dropped_bytes;
     }
   };
   for (; c >= 0 && c != '\n'; c = next_byte()) {
@@ -60,17 +67,63 @@ std::string RedirectedInput::read_line() {
     carriage_return = c == '\r';
     if (!carriage_return) keep(c);
   }
+  if (!started_) {
+    started_ = true;
+    if (raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+  }
+  const bool cut = dropped_bytes > 0;
+
+  // The line's characters: bytes of code page 437, or the UTF-8 characters
+  // of a path in a UTF-8 locale, which the file system names it by.
+  std::string stored;
+  bool whole_characters = false;
+  if (form_ == TextForm::kUtf8 && kind == Kind::kPath) {
+    if (const std::optional<std::string_view> part = utf8_part(raw, cut)) {
+      stored = *part;
+      whole_characters = true;
+    } else {
+      stored = std::move(raw);
+    }
+  } else if (form_ == TextForm::kUtf8) {
+    stored = as_code_page(std::move(raw), cut);
+  } else {
+    stored = std::move(raw);
+  }
 
   // Each character is taken as the keyboard would take the key: a tab
   // becomes blanks to the next multiple of 8, and what would make the line
   // longer than 255 characters is left out (a tab as a whole).
   std::string line;
-  for (const char byte : as_code_page(std::move(raw), cut)) {
-    const std::size_t blanks = byte == '\t' ? tab_blanks(line.size()) : 1;
-    if (line.size() + blanks > kMaxLineLength) continue;
-    line.append(blanks, byte == '\t' ? ' ' : byte);
+  std::size_t characters = 0;  // in `line`
+  std::size_t typed = 0;       // as long as the line would be uncut
+  for (std::size_t i = 0; i < stored.size();) {
+    std::size_t end = i + 1;
+    while (whole_characters && end < stored.size() && !begins_character(stored[end])) ++end;
+    const bool tab = stored[i] == '\t';
+    const std::size_t blanks = tab ? tab_blanks(characters) : 1;
+    typed += tab ? tab_blanks(typed) : 1;
+    if (characters + blanks <= kMaxLineLength) {
+      if (tab) {
+        line.append(blanks, ' ');
+      } else {
+        line.append(stored, i, end - i);
+      }
+      characters += blanks;
+    }
+    i = end;
   }
+  typed += dropped_bytes;
+  cut_from_ = typed > characters ? typed : 0;
   return line;
+}
+
+std::string RedirectedInput::as_code_page(std::string raw, bool cut) const {
+  if (const std::optional<std::string_view> part = utf8_part(raw, cut)) {
+    const std::optional<cp437::FromUtf8> text = cp437::from_utf8(*part);
+    if (text->missing) throw UnstorableCharacter{*text->missing};
+    return text->bytes;
+  }
+  return raw;  // not UTF-8: taken as code page 437 already
 }
 
 }  // namespace hgbell

@@ -9,18 +9,27 @@ namespace hgbell {
 
 /// Typed lines when standard input is not a terminal (answers piped or
 /// redirected from a file): one line per answer, ended by LF or CR LF (a
-/// CR at the very end of the input ends the last line too). Tabs become
-/// blanks up to the next multiple of 8, and what would make a line longer
-/// than 255 characters is dropped, as the keyboard would refuse it. In a
-/// UTF-8 locale a line that is UTF-8 is read as the keyboard's would be, in
-/// code page 437; any other line is taken as the bytes it holds.
+/// CR at the very end of the input ends the last line too). A UTF-8 byte
+/// order mark at the start of the input, as Windows editors write one, is
+/// skipped. Tabs become blanks up to the next multiple of 8, and what would
+/// make a line longer than 255 characters is dropped, as the keyboard would
+/// refuse it. In a UTF-8 locale a text line that is UTF-8 is read as the
+/// keyboard's would be, in code page 437, and a path line is kept as its
+/// UTF-8 (a character of it counting one); any other line is taken as the
+/// bytes it holds.
 class RedirectedInput {
  public:
+  enum class Kind { kText, kPath };
+
   explicit RedirectedInput(int fd, TextForm form = TextForm::kCodePage437) : fd_(fd), form_(form) {}
 
   /// The next line; throws RunError when the input has ended, and
-  /// UnstorableCharacter for a UTF-8 character code page 437 lacks.
-  std::string read_line();
+  /// UnstorableCharacter for a UTF-8 character of a text line that code
+  /// page 437 lacks.
+  std::string read_line(Kind kind = Kind::kText);
+  /// The length the last line had before its cut to 255; 0 when not cut.
+  std::size_t cut_from() const { return cut_from_; }
+  TextForm form() const { return form_; }
 
  private:
   int next_byte();
@@ -33,6 +42,8 @@ class RedirectedInput {
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   bool ended_ = false;
+  bool started_ = false;
+  std::size_t cut_from_ = 0;
 };
 
 }  // namespace hgbell

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "base/cp437.h"
 #include "base/run_error.h"
@@ -11,6 +12,7 @@
 #include "console/stream_io.h"
 #include "console/terminal_io.h"
 #include "console/terminal_session.h"
+#include "console/word_wrap.h"
 
 namespace hgbell {
 
@@ -70,6 +72,8 @@ void TerminalConsole::clear_screen() {
 }
 
 void TerminalConsole::apply_colour(int foreground, int background) {
+  foreground_ = foreground;
+  background_ = background;
   std::string sequence = "\x1b[0;";
   if (foreground >= 16) sequence += "5;";
   int colour = foreground & 15;
@@ -99,23 +103,59 @@ void TerminalConsole::write_line(std::string_view text) {
 }
 
 std::string TerminalConsole::read_line() {
+  return typed_line(RedirectedInput::Kind::kText);
+}
+
+std::string TerminalConsole::read_path_line() {
+  const std::string line = typed_line(RedirectedInput::Kind::kPath);
+  // Typed one character a cell, in the code page; a path goes back to the
+  // UTF-8 that was typed.
+  return keyboard_ && form_ == TextForm::kUtf8 ? cp437::to_utf8(line) : line;
+}
+
+std::string TerminalConsole::typed_line(RedirectedInput::Kind kind) {
   if (!keyboard_) {
     flush();
-    return redirected_.read_line();
+    return redirected_.read_line(kind);
   }
   emit("\x1b[?25h");
   flush();
-  std::string line;
-  try {
-    line = edit_line();
-  } catch (const UnstorableCharacter&) {
-    emit("\x1b[?25l");  // the question is asked again
-    flush();
-    throw;
-  }
+  std::string line = edit_line();
   emit("\x1b[?25l");
   flush();
   return line;
+}
+
+void TerminalConsole::discard_typed_ahead() {
+  if (!keyboard_) return;
+  terminal_session::RawMode raw;
+  // Pasted lines may still be on their way: until the keyboard is quiet.
+  while (terminal_io::wait_for_key(input_fd_, std::chrono::milliseconds(50))) terminal_io::discard_keys(input_fd_);
+}
+
+void TerminalConsole::show_refusal(LineEditor& editor, int input_row, int input_column, char32_t character) {
+  // Below the longest line the input place can hold and one blank row.
+  const int note_row = input_row + (input_column - 1 + static_cast<int>(kMaxLineLength)) / kColumns + 2;
+  constexpr int kNoteRows = 2;
+  const int room = kColumns - input_column;  // up to column 79: no wrap
+  const std::vector<std::string> lines =
+      wrap_at_words("Not typed: " + unstorable_reason(character) + ".", static_cast<std::size_t>(room), 2);
+  const int foreground = foreground_;
+  const int background = background_;
+  for (int i = 0; i < kNoteRows && note_row + i <= kRows; ++i) {
+    std::string text = i < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i)] : "";
+    text.resize(static_cast<std::size_t>(room), ' ');  // over an earlier note
+    apply_colour(palette::kLightRed, 0);
+    apply_cursor(note_row + i, input_column);
+    emit_text(text);
+    if (note_row + i > lowest_row_) {
+      lowest_row_ = note_row + i;
+      terminal_session::set_prompt_row(lowest_row_ + 1);
+    }
+  }
+  apply_colour(foreground, background);
+  apply_cursor(input_row + editor.cursor_row_offset(), editor.cursor_column());
+  editor.cursor_put_back();
 }
 
 std::string TerminalConsole::edit_line() {
@@ -134,6 +174,9 @@ std::string TerminalConsole::edit_line() {
   };
   // A UTF-8 terminal sends a character of the code page as up to three
   // bytes; the editor gets its one byte.
+  // A character the code page lacks (or the picture of a control byte) is
+  // refused as a key, and the line typed so far stays.
+  const int input_column = column_;
   cp437::Utf8Decoder decoder;
   auto feed = [&](unsigned char byte) -> LineEditor::Step {
     if (form_ != TextForm::kUtf8) return editor.feed(byte);
@@ -145,7 +188,8 @@ std::string TerminalConsole::edit_line() {
           if (const std::optional<unsigned char> mapped = cp437::byte_of(decoder.character())) {
             return editor.feed(*mapped);
           }
-          throw UnstorableCharacter{decoder.character()};
+          show_refusal(editor, input_row, input_column, decoder.character());
+          return editor.refuse();
         case cp437::Utf8Decoder::Result::kInvalid:
           return {"\a"};
         case cp437::Utf8Decoder::Result::kCutShort:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/line_editor.h"
 #include "console/redirected_input.h"
 #include "console/stream_io.h"
 
@@ -22,8 +23,12 @@ class TerminalConsole : public Console {
   void clear_screen() override;
   void write_line(std::string_view text) override;
   std::string read_line() override;
+  std::string read_path_line() override;
+  std::size_t last_line_cut_from() const override { return keyboard_ ? 0 : redirected_.cut_from(); }
+  bool reads_utf8() const override { return form_ == TextForm::kUtf8; }
   /// A keyboard can type a refused answer again; redirected input cannot.
   bool can_retype() const override { return keyboard_; }
+  void discard_typed_ahead() override;
   void pause(std::chrono::milliseconds limit) override;
   std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
   void report_cause(const RunError& error) override;
@@ -38,7 +43,12 @@ class TerminalConsole : public Console {
   /// Text of the code page, in the terminal's form.
   void emit_text(std::string_view text);
   void flush();
+  /// The line typed at the keyboard, or read from redirected input.
+  std::string typed_line(RedirectedInput::Kind kind);
   std::string edit_line();
+  /// Says below the input place why a key was refused, and puts the
+  /// cursor back where the editor has it.
+  void show_refusal(LineEditor& editor, int input_row, int input_column, char32_t character);
 
   /// How long the bytes after an Escape may take to arrive before it counts
   /// as the Escape key alone.
@@ -54,6 +64,8 @@ class TerminalConsole : public Console {
   int row_ = 1;
   int column_ = 1;
   int lowest_row_ = 0;  // the lowest row written since the last clear
+  int foreground_ = 7;
+  int background_ = 0;
   std::optional<std::string> cause_;
   bool finished_ = false;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -80,6 +81,43 @@ TEST_F(Preflight, RefusesABulletinPathThatIsAWorkFile) {
   Configuration elsewhere = config;
   elsewhere.mono_path = "display/hgbwsort.dat";  // another folder's file of that name is no work file
   refuse_colliding_paths(system_file_system(), elsewhere);
+}
+
+// The two bulletins as one file would leave only the ANSI one; a bulletin
+// that is hgbell.cfg would overwrite the settings: both refused, made yet
+// or not, in any letter case a DOS board's names may have.
+TEST_F(Preflight, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
+  std::filesystem::create_directory("other");
+  const struct {
+    const char* name;
+    std::string mono;
+    std::string ansi;
+    const char* error;
+  } cases[] = {
+      {"one path twice", "display/b.bbs", "display/b.bbs",
+       "cannot create display/b.bbs: it is also the MONO bulletin display/b.bbs"},
+      {"one name but for case", "display/B.BBS", "display/b.bbs",
+       "cannot create display/b.bbs: it is also the MONO bulletin display/B.BBS"},
+      {"one folder spelled two ways", "display/../display/b.bbs", "./display/b.bbs",
+       "cannot create ./display/b.bbs: it is also the MONO bulletin display/../display/b.bbs"},
+      {"the configuration file", "hgbell.cfg", "display/b.ans",
+       "cannot create hgbell.cfg: it is the configuration file hgbell.cfg"},
+      {"the configuration as DOS spells it", "display/b.bbs", "./HGBELL.CFG",
+       "cannot create ./HGBELL.CFG: it is the configuration file hgbell.cfg"},
+  };
+  for (const auto& c : cases) {
+    config.mono_path = c.mono;
+    config.ansi_path = c.ansi;
+    EXPECT_STREQ(testing::run_error_of([&] { refuse_colliding_paths(system_file_system(), config); }).what(), c.error)
+        << c.name;
+  }
+  // One name in two folders is two files, made or not.
+  config.mono_path = "display/b.bbs";
+  config.ansi_path = "other/b.bbs";
+  EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config));
+  dir.write_file("display/b.bbs", "old");
+  dir.write_file("other/b.bbs", "old");
+  EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config));
 }
 
 TEST_F(Preflight, AcceptsOtherFilesAndPathsThatDoNotExistYet) {

@@ -120,7 +120,9 @@ TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
   }
 }
 
-TEST(SetupFile, AFolderThatCannotTakeTheFileFailsBeforeTheFirstQuestion) {
+// Nothing of this setup is on disk while its questions are asked, so no
+// other setup in the folder can take a file of it for a leftover.
+TEST(SetupFile, TheFileIsMadeOnlyOnceTheTenAnswersAreIn) {
   testing::TempDir dir;
   testing::FaultyFileSystem files;
   files.fail_opens(".hgbell.cfg.hgbell-", EROFS);
@@ -128,7 +130,7 @@ TEST(SetupFile, AFolderThatCannotTakeTheFileFailsBeforeTheFirstQuestion) {
   screen.script_input(kAnswers);
   const RunError error = testing::run_error_of([&] { run_setup_interview(screen, files); });
   EXPECT_STREQ(error.what(), "cannot create hgbell.cfg: Read-only file system");
-  EXPECT_TRUE(screen.blank()) << "a question was asked: " << screen.row_text(4);
+  EXPECT_EQ(screen.clear_count(), 10) << "not every question was asked first";
   EXPECT_TRUE(names_in(dir).empty());
 }
 

@@ -182,6 +182,7 @@ TEST(SetupScreens, AnAnswerWithADoubleQuoteIsAskedForAgain) {
     EXPECT_THROW(run_setup_interview(screen, system_file_system()), BreakRequest);
     EXPECT_EQ(screen.text_at(4, 34, 16), "Question 4 of 10");
     EXPECT_EQ(screen.row_text(13), blanks(80));
+    EXPECT_EQ(screen.discard_count(), 2) << "each refusal drops what was typed ahead";
 
     screen.script_input(
         {"Board", "Jo \"Sparky\" Doe", "\"", "Jo Doe", "JD", "Ann", "AC", "U.DAT", "b.bbs", "b.ans", "A", "N"});
@@ -245,26 +246,16 @@ TEST(SetupScreens, BytesThatCannotBeReadBackAreRefusedAsADoubleQuoteIs) {
   EXPECT_EQ(read_configuration(system_file_system()).board_name, "\x1b[1mB\x01\x7f");
 }
 
-TEST(SetupScreens, ACharacterTheCodePageLacksIsAskedForAgain) {
-  // At the keyboard: question 2 again, with a note naming the character.
-  {
-    testing::TempDir dir;
-    ScreenModel screen;
-    screen.script_input(answers_then(1, {ScreenModel::kEuro, ScreenModel::kBreak}));
-    EXPECT_THROW(run_setup_interview(screen, system_file_system()), BreakRequest);
-    EXPECT_EQ(screen.text_at(4, 34, 16), "Question 2 of 10");
-    expect_row(screen, {12, 6, 12, "The character U+20AC is not in code page 437; answer without it."});
-  }
-  // From a file: the error screen's cause, and nothing written.
-  {
-    testing::TempDir dir;
-    ScreenModel screen;
-    screen.set_can_retype(false);
-    screen.script_input(answers_then(1, {ScreenModel::kEuro, "3", "4", "5", "6", "7", "8", "9", "10"}));
-    EXPECT_STREQ(testing::run_error_of([&] { run_setup_interview(screen, system_file_system()); }).what(),
-                 "cannot store answer 2 in hgbell.cfg: it holds U+20AC, which code page 437 lacks");
-    EXPECT_FALSE(dir.exists("hgbell.cfg"));
-  }
+// A keyboard refuses such a character as it is typed (the terminal's
+// tests); from a file it ends the setup, saying why, with nothing written.
+TEST(SetupScreens, ACharacterNoAnswerCanHoldFromAFileEndsTheSetup) {
+  testing::TempDir dir;
+  ScreenModel screen;
+  screen.set_can_retype(false);
+  screen.script_input(answers_then(1, {ScreenModel::kEuro, "3", "4", "5", "6", "7", "8", "9", "10"}));
+  EXPECT_STREQ(testing::run_error_of([&] { run_setup_interview(screen, system_file_system()); }).what(),
+               "cannot store answer 2 in hgbell.cfg: it holds U+20AC, which code page 437 lacks");
+  EXPECT_FALSE(dir.exists("hgbell.cfg"));
 }
 
 // Through run_program: the word in any case starts setup; Ctrl-C ends it

@@ -18,8 +18,8 @@
 namespace hgbell {
 namespace {
 
-/// Every line of `input` as read from a pipe, until the input ends.
-std::vector<std::string> lines_of(const std::string& input, TextForm form = TextForm::kCodePage437) {
+/// The reading end of a pipe that holds `input`, its writer gone.
+int pipe_holding(const std::string& input) {
   int fds[2];
 #ifdef _WIN32
   EXPECT_EQ(::_pipe(fds, 1 << 20, _O_BINARY), 0);
@@ -28,7 +28,13 @@ std::vector<std::string> lines_of(const std::string& input, TextForm form = Text
 #endif
   EXPECT_EQ(::write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
   ::close(fds[1]);
-  RedirectedInput reader(fds[0], form);
+  return fds[0];
+}
+
+/// Every line of `input` as read from a pipe, until the input ends.
+std::vector<std::string> lines_of(const std::string& input, TextForm form = TextForm::kCodePage437) {
+  const int fd = pipe_holding(input);
+  RedirectedInput reader(fd, form);
   std::vector<std::string> lines;
   for (;;) {
     try {
@@ -40,7 +46,7 @@ std::vector<std::string> lines_of(const std::string& input, TextForm form = Text
       lines.push_back("refused " + cp437::code_point_name(refused.character));
     }
   }
-  ::close(fds[0]);
+  ::close(fd);
   return lines;
 }
 
@@ -88,6 +94,59 @@ TEST(RedirectedInput, Utf8LinesInAUtf8Locale) {
   };
   for (const Case& c : cases) EXPECT_EQ(lines_of(c.input, TextForm::kUtf8), c.lines) << c.name;
   EXPECT_EQ(lines_of("Café\n"), std::vector<std::string>{"Caf\xc3\xa9"}) << "another locale keeps the bytes";
+}
+
+// A byte order mark begins only the input, not a line after it; a path in a
+// UTF-8 locale keeps its UTF-8 and counts characters, as a text line does.
+TEST(RedirectedInput, AByteOrderMarkAndPaths) {
+  EXPECT_EQ(lines_of("\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n"), (std::vector<std::string>{"one", "\xEF\xBB\xBFtwo"}));
+  EXPECT_EQ(lines_of("\xEF\xBB\xBF"
+                     "Café\n",
+                     TextForm::kUtf8),
+            std::vector<std::string>{"Caf\x82"});
+
+  std::string e_acute_256;
+  for (int i = 0; i < 256; ++i) e_acute_256 += "é";
+  const struct {
+    const char* name;
+    std::string input;
+    std::string line;
+  } paths[] = {
+      {"UTF-8 kept", "/srv/Café/日本/U.DAT", "/srv/Café/日本/U.DAT"},
+      {"a tab counts characters", "é\tx", "é       x"},
+      {"255 characters, not bytes", e_acute_256, e_acute_256.substr(0, 2 * 255)},
+      {"not UTF-8: bytes", "Caf\x82", "Caf\x82"},
+  };
+  for (const auto& c : paths) {
+    const int fd = pipe_holding(c.input + "\n");
+    RedirectedInput reader(fd, TextForm::kUtf8);
+    EXPECT_EQ(reader.read_line(RedirectedInput::Kind::kPath), c.line) << c.name;
+    ::close(fd);
+  }
+}
+
+// How long a line was before its cut: tabs expanded, what passed the 1020
+// bytes kept counted too; 0 for a line that fitted.
+TEST(RedirectedInput, TheLengthOfALineCutTo255) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::size_t cut_from;
+  } cases[] = {
+      {"fits", std::string(255, 'x'), 0},
+      {"one over", std::string(256, 'x'), 256},
+      {"a tab that takes it over", std::string(250, 'x') + "\tab", 258},
+      {"far past the bytes kept", std::string(2000, 'x'), 2000},
+  };
+  for (const auto& c : cases) {
+    const int fd = pipe_holding(c.input + "\nnext\n");
+    RedirectedInput reader(fd);
+    EXPECT_LE(reader.read_line().size(), 255u) << c.name;
+    EXPECT_EQ(reader.cut_from(), c.cut_from) << c.name;
+    EXPECT_EQ(reader.read_line(), "next");
+    EXPECT_EQ(reader.cut_from(), 0u) << c.name;
+    ::close(fd);
+  }
 }
 
 }  // namespace

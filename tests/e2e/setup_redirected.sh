@@ -91,4 +91,22 @@ posix_lines out.txt err.txt
 [ "$(cat err.txt)" = "hgbell: cannot store answer 1 in hgbell.cfg: it holds a Ctrl-Z (byte 26)" ] ||
   fail "stderr: $(cat err.txt)"
 cd ..
+
+# Two bulletin paths of 300 characters each, the same in their first 255:
+# both cut, as the keyboard would cut them, and each cut named; the two
+# then name one file, which setup says a run will refuse.
+mkdir long && cd long
+long=$(printf '%0300d' 0)
+{ sed -n 1,6p ../answers.txt; echo "${long}1"; echo "${long}2"; sed -n 9,10p ../answers.txt; } >long.txt
+timeout 20 "$hgbell" setup <long.txt >out.txt 2>err.txt
+status=$?
+[ "$status" -eq 0 ] || fail "long answers exited $status: $(cat err.txt)"
+grep -qxF 'hgbell: warning: Answer 7 had 301 characters; only its first 255 were kept.' err.txt ||
+  fail "no warning of answer 7's cut: $(cat err.txt)"
+grep -qxF 'hgbell: warning: Answer 8 had 301 characters; only its first 255 were kept.' err.txt ||
+  fail "no warning of answer 8's cut: $(cat err.txt)"
+grep -qF 'hgbell: warning: A run will refuse to write the bulletins: cannot create' err.txt ||
+  fail "no warning of the one bulletin file: $(cat err.txt)"
+[ "$(sed -n 7p hgbell.cfg)" = "\"${long:0:255}\""$'\r' ] || fail "answer 7: $(sed -n 7p hgbell.cfg | head -c 40)"
+cd ..
 echo "PASS"

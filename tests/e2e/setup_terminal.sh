@@ -196,6 +196,23 @@ expect_row 12 "                        A HGBELL.CFG file has been created."
 printf '"a"\r\n"b"\r\n"c"\r\n"d"\r\n"e"\r\n"f"\r\n"g"\r\n"h"\r\n"R"\r\n"N"\r\n' >"$work/four.expected"
 cmp "$four/hgbell.cfg" "$work/four.expected" || fail "redirected answers: $(od -c "$four/hgbell.cfg")"
 
+# --- Two setups in one folder: one at the keyboard, one from a file that
+# ends while the first is still asking. Each writes its own answers, and
+# the leftover of a killed setup goes.
+eight="$work/eight"
+mkdir "$eight"
+: >"$eight/.hgbell.cfg.hgbell-99999"
+start "$eight" setup
+answer 1 "keyboard"
+wait_for "Question 2 of 10"
+(cd "$eight" && timeout 20 "$hgbell" setup <"$four/answers.txt" >/dev/null 2>&1) || fail "the piped setup failed"
+cmp "$eight/hgbell.cfg" "$work/four.expected" || fail "the piped setup's file: $(od -c "$eight/hgbell.cfg")"
+type_text $'2\r3\r4\r5\r6\r7\r8\rR\rN\r'
+finished "$eight"
+printf '"keyboard"\r\n"2"\r\n"3"\r\n"4"\r\n"5"\r\n"6"\r\n"7"\r\n"8"\r\n"R"\r\n"N"\r\n' >"$work/eight.expected"
+cmp "$eight/hgbell.cfg" "$work/eight.expected" || fail "the keyboard setup's file: $(od -c "$eight/hgbell.cfg")"
+[ -e "$eight/.hgbell.cfg.hgbell-99999" ] && fail "the leftover is still there"
+
 # The rest is the POSIX build's: on Windows the console itself gives the
 # keys in code page 437, whatever the locale.
 if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
@@ -204,8 +221,9 @@ if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
 fi
 
 # --- A UTF-8 terminal: what is typed is stored in code page 437. Backspace
-# after é takes the whole character; € is refused and the question asked
-# again; the warnings show the answers back in UTF-8.
+# after é takes the whole character; a character no answer can hold is
+# refused as a key, with a note, and what was typed around it stays; the
+# warnings show the answers back in UTF-8.
 five="$work/five"
 mkdir "$five"
 locale=C.UTF-8 start "$five" setup
@@ -214,31 +232,66 @@ type_text "Café"
 keys BSpace
 expect_row 7 "     Caf"
 expect_cursor 6 8
-type_text "é BBS"
-expect_row 7 "     Café BBS"
-expect_cursor 6 13
-keys Enter
+keys BSpace BSpace BSpace
+# Pasted: the refused € ends nothing, neither the line nor the paste.
+tm set-buffer -b answer -- $'Café €uro Night BBS\r'
+tm paste-buffer -b answer -t 0
 wait_for "Question 2 of 10"
-type_text "5 €"
+type_text "Rowan H€arrow"
 wait_for "U+20AC"
-expect_row 4 "$(blanks 33)Question 2 of 10"
-expect_row 7 ""
-expect_row 12 "     The character U+20AC is not in code page 437; answer without it."
-expect_cursor 6 5
+expect_row 7 "     Rowan Harrow"
+expect_row 12 "     Not typed: U+20AC, which code page 437 lacks."
+expect_colour 12 91 "Not typed"
+expect_cursor 6 17
+keys Enter
+wait_for "Question 3 of 10"
+expect_row 12 ""
+# Refused just as the row is full up to column 80: the keys after it still
+# find the cursor where the line has it.
+type_text "$(repeat r 75)€"
+wait_for "U+20AC"
+keys Left
+type_text "x"
+expect_row 8 "     $(repeat r 74)x"
+expect_row 9 "r"
+expect_cursor 8 0
+keys End
+for _ in $(seq 76); do keys BSpace; done
+expect_row 8 ""
 type_text "Röhrich "
 keys Enter
-type_text $'S\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rN\r'
+# A refused answer drops what was pasted after it: question 4 again, empty.
+wait_for "Question 4 of 10"
+tm set-buffer -b answer -- $'"Ann"\rtyped ahead\r'
+tm paste-buffer -b answer -t 0
+wait_for "Double quotes"
+expect_row 4 "$(blanks 33)Question 4 of 10"
+expect_row 8 ""
+type_text "Ann"
+keys Enter
+# The picture of a control byte is refused, saying what that byte would do.
+wait_for "Question 5 of 10"
+type_text "C♥o"
+wait_for "U+2665"
+expect_row 9 "     Co"
+expect_row 14 "     Not typed: U+2665, which a PC shows for control byte 3: sent to callers,"
+expect_row 15 "       that byte acts as a control instead."
+keys Enter
+# The paths are stored as typed, for this machine to open.
+type_text $'Café/U.DAT\rB.BBS\rb.bbs\rR\rN\r'
 finished "$five"
-expect_row 16 'Answer 2, the SysOp'"'"'s real name "Röhrich ", ends with a blank: names are'
-expect_row 17 '  compared exactly, so the SysOp filter will not match it.'
-printf '"Caf\202 BBS"\r\n"R\224hrich "\r\n"S"\r\n"C"\r\n"C"\r\n"U.DAT"\r\n"B.BBS"\r\n"B.ANS"\r\n"R"\r\n"N"\r\n' \
-  >"$work/five.expected"
+shows 'Answer 3, the SysOp'"'"'s alias "Röhrich ", ends with a blank' || fail "no warning of the blank: $(pane)"
+shows 'The user file Café/U.DAT does not exist.' || fail "no warning of the user file: $(pane)"
+shows 'cannot create b.bbs: it is also the' || fail "no warning of the one bulletin: $(pane)"
+printf '"Caf\202 uro Night BBS"\r\n"Rowan Harrow"\r\n"R\224hrich "\r\n"Ann"\r\n"Co"\r\n' >"$work/five.expected"
+printf '"Caf\303\251/U.DAT"\r\n"B.BBS"\r\n"b.bbs"\r\n"R"\r\n"N"\r\n' >>"$work/five.expected"
 cmp "$five/hgbell.cfg" "$work/five.expected" || fail "UTF-8 answers: $(od -c "$five/hgbell.cfg" | head)"
 
 # The same answers from a file, in the UTF-8 locale: the same bytes.
 six="$work/six"
 mkdir "$six"
-printf 'Café BBS\nRöhrich \nS\nC\nC\nU.DAT\nB.BBS\nB.ANS\nR\nN\n' >"$six/answers.txt"
+printf '\357\273\277Caf\303\251 uro Night BBS\nRowan Harrow\nRöhrich \nAnn\nCo\nCafé/U.DAT\nB.BBS\nb.bbs\nR\nN\n' \
+  >"$six/answers.txt"  # as Notepad saves it, with a byte order mark
 locale=C.UTF-8 start "$six" setup "<answers.txt"
 finished "$six"
 cmp "$six/hgbell.cfg" "$work/five.expected" || fail "UTF-8 answers from a file: $(od -c "$six/hgbell.cfg" | head)"
@@ -253,4 +306,7 @@ keys Enter
 type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
 finished "$seven"
 [ "$(head -n1 "$seven/hgbell.cfg")" = $'"Caf\xc3\xa9"\r' ] || fail "LC_ALL=C: $(od -c "$seven/hgbell.cfg" | head -3)"
+# ... and setup says what the BBS will make of those bytes, and the cure.
+shows 'Caf<U+251C><U+2310>' || fail "no warning of the UTF-8 answer: $(pane)"
+shows 'LANG=C.UTF-8' || fail "no cure named: $(pane)"
 echo "PASS"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Strange inputs: user file paths that are no regular file, user files too
 # short to hold a record or without any NUL, configurations of one huge
-# line, of binary bytes, of CR without LF or LF without CR, and a MONO path
-# equal to the ANSI path. Each must end on the error screen (status 1, the
+# line, of binary bytes, of CR without LF or LF without CR, a MONO path
+# equal to the ANSI path and a bulletin path that is hgbell.cfg. Each must end on the error screen (status 1, the
 # earlier bulletins kept) or in a correct run, within a time limit.
 source "$(dirname "$0")/support/e2e.bash"
 cd "$work"
@@ -170,12 +170,24 @@ for value in "Strange BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.
 done >hgbell.cfg
 error_case
 
-# One path for both bulletins: the ANSI bulletin, written second, is what stays.
+# One file for both bulletins would leave the ANSI bulletin alone, and a
+# bulletin that is hgbell.cfg would overwrite the settings: both refused
+# before anything is written.
 new_case mono_path_is_ansi_path
 cp "$work/users.sample" USERS.DAT
-write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" USERS.DAT RECENT.ANS RECENT.ANS R Y
-run_hgbell 20
-expect_good_run "$case_name"
-unchanged RECENT.BBS
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" USERS.DAT RECENT.ANS recent.ans R Y
+error_case
+# (recent.ans found as RECENT.ANS where names keep their case)
+grep -qiFx "hgbell: cannot create recent.ans: it is also the MONO bulletin RECENT.ANS" "$err_file" ||
+  fail "$case_name: $(cat "$err_file")"
+
+new_case bulletin_is_the_configuration
+cp "$work/users.sample" USERS.DAT
+write_config "Strange BBS" "Sid Sysop" "Sid" "Cora Cosysop" "Cora" USERS.DAT RECENT.BBS HGBELL.CFG R Y
+cp hgbell.cfg configuration.before
+error_case
+cmp -s hgbell.cfg configuration.before || fail "$case_name: hgbell.cfg changed"
+grep -qiFx "hgbell: cannot create HGBELL.CFG: it is the configuration file hgbell.cfg" "$err_file" ||
+  fail "$case_name: $(cat "$err_file")"
 
 echo "PASS"

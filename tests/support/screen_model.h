@@ -27,6 +27,7 @@ class ScreenModel : public Console {
   void write_line(std::string_view text) override;
   std::string read_line() override;
   bool can_retype() const override { return can_retype_; }
+  void discard_typed_ahead() override { ++discards_; }
   void pause(std::chrono::milliseconds limit) override;
   std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
   void report_cause(const RunError& error) override;
@@ -36,8 +37,8 @@ class ScreenModel : public Console {
   /// Ctrl-C. When the script runs out, read_line fails as at end of input.
   void script_input(std::vector<std::string> lines);
   static inline const std::string kBreak = "\x03";
-  /// An entry of kEuro acts as typing the euro sign, which code page 437
-  /// lacks.
+  /// An entry of kEuro acts as a line of redirected UTF-8 input holding
+  /// the euro sign, which code page 437 lacks.
   static inline const std::string kEuro = "\x04";
   /// Makes the scripted lines act as redirected input (true: a keyboard).
   void set_can_retype(bool can) { can_retype_ = can; }
@@ -52,6 +53,8 @@ class ScreenModel : public Console {
   int cursor_row() const { return row_; }
   int cursor_column() const { return column_; }
   int clear_count() const { return clears_; }
+  /// How often what was typed ahead was dropped.
+  int discard_count() const { return discards_; }
   const std::vector<std::chrono::milliseconds>& pauses() const { return pauses_; }
   const std::optional<std::string>& reported_cause() const { return cause_; }
   bool finished() const { return finished_; }
@@ -75,6 +78,7 @@ class ScreenModel : public Console {
   std::optional<std::string> cause_;
   bool finished_ = false;
   bool can_retype_ = true;
+  int discards_ = 0;
 };
 
 }  // namespace hgbell
