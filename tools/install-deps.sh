@@ -14,7 +14,7 @@ case "${1:-}" in
   build) wanted=("${build[@]}") ;;
   test)
     wanted=("${build[@]}" libbenchmark-dev tmux faketime groff mandoc dpkg-dev file
-            man-db clang-14 clang-format clang-tidy-14 libclang-rt-14-dev strace util-linux) ;;
+            man-db clang-14 clang-format clang-tidy-14 libclang-rt-14-dev strace util-linux tzdata) ;;
   # The Windows build and its tests under wine, and the zip for sysops.
   # 32-bit wine (for the 32-bit hgbell.exe) needs the i386 architecture.
   windows)
