@@ -140,6 +140,8 @@ expect_pair "first pair" "rows 30 count 30"
 mv watch.out watch.err ..
 cd .. && rm -rf board
 start=$EPOCHSECONDS
+watch_ended() { ! alive "$watch_pid"; }
+wait_until "the watch's end once its folder was removed" watch_ended
 wait "$watch_pid"
 status=$?
 [ "$status" = 1 ] || fail "folder removed: status $status: $(cat watch.err)"
