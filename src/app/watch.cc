@@ -1,7 +1,10 @@
 #include "app/watch.h"
 
-#include <filesystem>
-#include <system_error>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <cstdlib>
 
 #include "app/run_context.h"
 #include "app/run_sequence.h"
@@ -68,18 +71,24 @@ class WatchedFiles {
 /// The folder the watch started in, by its path and by its identity: once
 /// the path no longer names that folder (removed, moved, or another made
 /// in its place), the watch has nothing left to keep current, and ends
-/// so that whoever started it can start it again.
+/// so that whoever started it can start it again. Windows keeps the current
+/// folder of a running program from being removed or renamed: there is
+/// nothing to look for there.
 class WatchedFolder {
  public:
   explicit WatchedFolder(FileSystem& files) : files_(files) {
-    std::error_code error;
-    const std::u8string path = std::filesystem::current_path(error).u8string();
-    path_.assign(path.begin(), path.end());
-    if (error || !files_.file_info(path_, &info_)) path_.clear();
+#ifndef _WIN32
+    if (char* path = ::getcwd(nullptr, 0)) {
+      path_ = path;
+      std::free(path);
+    }
+    if (!path_.empty() && !files_.file_info(path_, &info_)) path_.clear();
+#endif
   }
 
   /// RunError when the folder is gone.
   void check() const {
+#ifndef _WIN32
     FileInfo now;
     if (!path_.empty() && files_.file_info(path_, &now) && now.kind == FileInfo::Kind::kDirectory &&
         now.device == info_.device && now.file == info_.file) {
@@ -87,6 +96,7 @@ class WatchedFolder {
     }
     throw RunError("cannot watch " + (path_.empty() ? std::string("this folder") : path_),
                    "the folder has been removed or moved");
+#endif
   }
 
  private:
