@@ -32,7 +32,7 @@ for group in "$@"; do
     package) wanted+=("${package[@]}") ;;
     test)
       wanted+=("${package[@]}" libbenchmark-dev tmux groff clang-14 clang-format clang-tidy-14 libclang-rt-14-dev
-               strace util-linux cmark-gfm systemd) ;;
+               strace util-linux cmark-gfm systemd tzdata) ;;
     windows) wanted+=("${windows[@]}") foreign=i386 ;;
     arm) wanted+=("${arm[@]}") ;;
     fuzz) wanted+=("${build[@]}" clang-14 libclang-rt-14-dev) ;;

@@ -24,8 +24,11 @@ int main(int argc, char** argv) {
   // --help, --version and unknown options touch neither screen nor file.
   if (const std::optional<int> status = answer_option(mode, tail, kStandardOutput, kStandardError)) return *status;
   if (mode == Mode::kWatch) {
-    // Held before anything else: from here on they end the watch between
-    // runs. Plain lines, on a terminal too.
+    // As for a plain run: any other ending signal removes the temporary
+    // files first, and a closed pipe or a file past the size limit fails a
+    // write, not the watch. The stop signals are then held: from here on
+    // they end the watch between runs. Plain lines, on a terminal too.
+    ending_clean_up::install(terminal_session::restore_on_ending);
     watch_signals::hold();
     terminal_session::start(kStandardInput, kStandardOutput, false);
     WatchConsole console(kStandardOutput, kStandardError);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include "base/clock.h"
 #include "console/console.h"
 #include "files/file_system.h"
@@ -12,6 +15,9 @@ struct RunContext {
   Console& console;
   FileSystem& files;
   Clock& clock;
+  /// How a wait for another run's lock passes the time between its tries:
+  /// a plain sleep when empty. The watch's ends the wait at a stop.
+  std::function<void(std::chrono::milliseconds)> lock_pause = {};
 };
 
 }  // namespace hgbell

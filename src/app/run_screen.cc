@@ -51,7 +51,7 @@ constexpr std::string_view kNoLocks = "No file locks here: concurrent runs are t
 
 void RunScreen::show_waiting(bool in_this_folder) {
   const std::string_view text = in_this_folder ? kWaiting : kWaitingElsewhere;
-  console_.write_line_at(kWaitingRow, centred(text), kYellow, text);
+  console_.write_notice(kWaitingRow, centred(text), kYellow, text);
 }
 
 void RunScreen::clear_waiting() {

@@ -53,8 +53,9 @@ void run_mode(RunContext& context) {
   // Held to the end: a second run in this folder, or one from another folder
   // that names the same bulletins, waits for this one.
   const std::vector<LockedFolder> folders = folders_to_lock(context.files, config);
-  const FolderLock lock(context.files, folders, kOtherRunWait,
-                        [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); });
+  const FolderLock lock(
+      context.files, folders, kOtherRunWait,
+      [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); }, context.lock_pause);
   if (lock.waited()) screen.clear_waiting();
   // Another run's replacement in progress looks like a leftover: where
   // runs are not kept apart, none is removed.

@@ -10,6 +10,10 @@ int WatchConsole::write_warning(int, int, int, std::string_view text) {
   return 1;
 }
 
+void WatchConsole::write_notice(int, int, int, std::string_view text) {
+  write_line_out(text);
+}
+
 void WatchConsole::write_log_header(std::string_view text) {
   write_line_out(text);
 }

@@ -7,7 +7,8 @@
 namespace hgbell {
 
 /// The console of the watch's runs: of all a run writes, only its dated
-/// first line goes out, as a plain line on the output; then the watch's
+/// first line and a notice (the wait for another run's lock) go out, as
+/// plain lines on the output; then the watch's
 /// own line for the outcome, there too, or the cause of a failure on the
 /// error output. Plain lines on a terminal too, so that a long watch reads
 /// as a log; nothing is drawn and nothing waits.
@@ -18,6 +19,7 @@ class WatchConsole : public Console {
   void clear_screen() override {}
   void write_line(std::string_view) override {}
   void write_screen_note(int, int, int, std::string_view) override {}
+  void write_notice(int row, int column, int foreground, std::string_view text) override;
   int write_warning(int row, int column, int foreground, std::string_view text) override;
   void write_log_header(std::string_view text) override;
   void write_log_line(std::string_view text) override;

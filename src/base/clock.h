@@ -13,7 +13,8 @@ class Clock {
   /// Seconds since the epoch (time()).
   virtual std::time_t now();
   /// The local calendar time of a moment (localtime_r(); localtime_s() on
-  /// Windows).
+  /// Windows), in the local time zone as it is at the call: a zone changed
+  /// while the program runs (TZ's file, /etc/localtime) is read afresh.
   virtual std::tm local(std::time_t moment);
 };
 

@@ -46,6 +46,11 @@ class Console {
   virtual void write_screen_note(int row, int column, int foreground, std::string_view text) {
     write_line_at(row, column, foreground, text);
   }
+  /// A line of the screen that every log keeps, however little else of the
+  /// screen it shows (the wait for another run): elsewhere as write_line_at.
+  virtual void write_notice(int row, int column, int foreground, std::string_view text) {
+    write_line_at(row, column, foreground, text);
+  }
   /// A warning, at its place on a screen, broken at blanks into rows (the
   /// later ones indented) as far as the screen goes; a plain console writes
   /// it to standard error as one line instead, apart from the log on

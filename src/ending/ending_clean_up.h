@@ -13,7 +13,8 @@ namespace ending_clean_up {
 /// so it must be async-signal-safe.
 using LastStep = void (*)();
 
-/// Installs the handlers, before anything is drawn or written. A closed pipe
+/// Installs the handlers, before anything is drawn or written, for the
+/// ending signals that are not ignored (nohup's SIGHUP stays ignored). A closed pipe
 /// (SIGPIPE) or a file past the size limit (SIGXFSZ) end nothing: the write
 /// fails instead, and the run takes its ordinary way.
 void install(LastStep last_step);

@@ -35,7 +35,7 @@ void install(LastStep last_step) {
   action.sa_flags = SA_RESTART;
   const sigset_t ending = ending_signals();
   for (int number = 1; number < NSIG; ++number) {
-    if (sigismember(&ending, number) == 1) ::sigaction(number, &action, nullptr);
+    if (sigismember(&ending, number) == 1 && !is_ignored(number)) ::sigaction(number, &action, nullptr);
   }
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);

@@ -14,6 +14,9 @@ namespace hgbell {
 /// SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS) keep their default action and
 /// what a debugger or sanitizer does with them.
 sigset_t ending_signals();
+/// Whether the signal is ignored now: one ignored when the program starts
+/// (nohup, a service manager's choice) is left ignored.
+bool is_ignored(int number);
 #else
 /// The console control handler's clean-up waits for every HeldSignals to
 /// end first: it runs on a thread of its own, so this is a lock, taken

@@ -20,6 +20,11 @@ sigset_t ending_signals() {
   return set;
 }
 
+bool is_ignored(int number) {
+  struct sigaction now {};
+  return ::sigaction(number, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == SIG_IGN;
+}
+
 HeldSignals::HeldSignals() {
   const sigset_t set = ending_signals();
   held_ = ::sigprocmask(SIG_BLOCK, &set, &saved_) == 0;

@@ -3,7 +3,8 @@
 namespace hgbell {
 
 /// Exit statuses: 0 for a finished run or setup (and --help, --version), 1
-/// after the error screen, 2 for an unknown option, 130 for Ctrl-C at the
+/// after the error screen (and for a watch whose folder has gone), 2 for an
+/// unknown option, 130 for Ctrl-C at the
 /// keyboard, as for any program a Ctrl-C interrupts. A signal that ends the
 /// program ends it by that signal (128 + n in the shell); on Windows, where
 /// no signal does, Ctrl-C and Ctrl-Break end it as SIGINT would and a

@@ -11,7 +11,8 @@ namespace hgbell {
 /// during a run waits for the run to finish, and the watch then ends.
 namespace watch_signals {
 
-/// From here on the three are held for wait() to take.
+/// From here on the three are held for wait() to take, but for any of them
+/// that is ignored when the watch starts (nohup): that one stays ignored.
 void hold();
 /// Sleeps for `limit`, or until one of the three comes; then the exit
 /// status it asks for: 130 for Ctrl-C (SIGINT), as for any program it

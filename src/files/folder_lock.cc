@@ -20,7 +20,8 @@ struct Identified {
 }  // namespace
 
 FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
-                       const std::function<void(const LockedFolder&)>& waiting) {
+                       const std::function<void(const LockedFolder&)>& waiting,
+                       const std::function<void(std::chrono::milliseconds)>& pause) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   // A folder locked twice by one process would wait for itself: one lock
   // per folder, found by identity rather than by spelling.
@@ -39,11 +40,12 @@ FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folde
   std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) {
     return std::tie(a.info.device, a.info.file) < std::tie(b.info.device, b.info.file);
   });
-  for (const Identified& entry : order) take(files, *entry.folder, deadline, waiting);
+  for (const Identified& entry : order) take(files, *entry.folder, deadline, waiting, pause);
 }
 
 void FolderLock::take(FileSystem& files, const LockedFolder& folder, std::chrono::steady_clock::time_point deadline,
-                      const std::function<void(const LockedFolder&)>& waiting) {
+                      const std::function<void(const LockedFolder&)>& waiting,
+                      const std::function<void(std::chrono::milliseconds)>& pause) {
   for (;;) {
     File lock;
     switch (files.lock_folder(folder.path, folder.label, &lock)) {
@@ -63,7 +65,11 @@ void FolderLock::take(FileSystem& files, const LockedFolder& folder, std::chrono
     if (std::chrono::steady_clock::now() >= deadline) {
       throw RunError("cannot run in " + folder.label, "another hgbell run in " + folder.label + " has not finished");
     }
-    std::this_thread::sleep_for(kRetryEvery);
+    if (pause) {
+      pause(kRetryEvery);
+    } else {
+      std::this_thread::sleep_for(kRetryEvery);
+    }
   }
 }
 

@@ -36,10 +36,12 @@ class FolderLock {
   /// other waits for. A folder that is not there is left to the step that
   /// uses it to report, except the first. While another run holds a lock,
   /// `waiting` is called once with that folder and the lock is tried again
-  /// every 100 ms; when it is still held after `limit`, RunError, with
-  /// nothing touched.
+  /// every 100 ms, `pause` (a sleep when empty) passing the time between
+  /// tries; when it is still held after `limit`, RunError, with nothing
+  /// touched. What `pause` throws ends the wait, the locks taken let go.
   FolderLock(FileSystem& files, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
-             const std::function<void(const LockedFolder&)>& waiting);
+             const std::function<void(const LockedFolder&)>& waiting,
+             const std::function<void(std::chrono::milliseconds)>& pause = {});
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
@@ -50,7 +52,8 @@ class FolderLock {
 
  private:
   void take(FileSystem& files, const LockedFolder& folder, std::chrono::steady_clock::time_point deadline,
-            const std::function<void(const LockedFolder&)>& waiting);
+            const std::function<void(const LockedFolder&)>& waiting,
+            const std::function<void(std::chrono::milliseconds)>& pause);
 
   std::vector<File> locks_;
   std::vector<LockedFolder> unlocked_;

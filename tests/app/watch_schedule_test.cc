@@ -1,5 +1,6 @@
-// When the watch runs, from its looks alone: a table of scripts, each a
-// series of looks a second apart, with the looks at which a run is due.
+// When the watch runs, from its looks and the runs' outcomes: a table of
+// scripts, each a series of looks a second apart, with the looks at which
+// a run is due; and the pauses of the retries after failed runs.
 #include "app/watch_schedule.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,14 @@ namespace hgbell {
 namespace {
 
 /// One look: versions of hgbell.cfg and of the user file (0: no user
-/// file), the day of the month.
+/// file), the day of the month, whether both bulletins are there, and
+/// whether a run due at this look fails.
 struct Look {
   int configuration;
   int user_file;
   int day;
+  bool bulletins = true;
+  bool fails = false;
 };
 
 struct Script {
@@ -34,6 +38,7 @@ WatchSnapshot snapshot_of(const Look& look) {
   snapshot.configuration = {true, 300 + look.configuration, 1000 + look.configuration, 7, 1};
   if (look.user_file > 0) snapshot.user_file = {true, 256 * look.user_file, 5000 + look.user_file, 7, 2};
   snapshot.date = {2025, 3, look.day};
+  snapshot.bulletins = look.bulletins;
   return snapshot;
 }
 
@@ -47,7 +52,7 @@ TEST_P(WatchScheduleScripts, RunsWhenDue) {
     const WatchSnapshot snapshot = snapshot_of(script.looks[i]);
     if (schedule.due(snapshot, std::chrono::seconds(static_cast<int>(i)))) {
       due.push_back(static_cast<int>(i));
-      schedule.ran(snapshot);
+      schedule.ran(snapshot, !script.looks[i].fails, std::chrono::seconds(static_cast<int>(i)));
     }
   }
   EXPECT_EQ(due, script.due);
@@ -94,7 +99,41 @@ INSTANTIATE_TEST_SUITE_P(
                              {0, 2, 5}},
                       Script{"a change during the settling of another restarts the second of stillness",
                              {{1, 1, 14}, {2, 1, 14}, {2, 2, 14}, {2, 2, 14}},
+                             {0, 3}},
+                      Script{"a bulletin gone after a run that wrote it is a change",
+                             {{1, 1, 14}, {1, 1, 14}, {1, 1, 14, false}, {1, 1, 14, false}, {1, 1, 14}, {1, 1, 14}},
+                             {0, 3}},
+                      Script{"bulletins missing before a run that wrote them run nothing more",
+                             {{1, 1, 14, false}, {1, 1, 14}, {1, 1, 14}, {1, 1, 14}},
+                             {0}},
+                      Script{"bulletins still missing after a failed run wait for its retry, as a change does not",
+                             {{1, 1, 14, false, true}, {1, 1, 14, false}, {1, 1, 14, false}, {1, 1, 14, false}},
+                             {0}},
+                      Script{"a change after a failed run runs at once, without waiting for the retry",
+                             {{1, 1, 14, true, true}, {1, 1, 14}, {1, 2, 14}, {1, 2, 14}, {1, 2, 14}},
                              {0, 3}}));
+
+// Runs that keep failing are tried again after 10 s, then after twice the
+// pause before, up to five minutes; a success starts the pauses afresh,
+// and after one nothing runs until something changes.
+TEST(WatchSchedule, RetriesAFailedRunAfterPausesThatDoubleUntilOneSucceeds) {
+  WatchSchedule schedule;
+  const auto run_seconds = [&](const Look& look, int from, int to, int succeeding_at) {
+    const WatchSnapshot snapshot = snapshot_of(look);
+    std::vector<int> due;
+    for (int second = from; second < to; ++second) {
+      if (!schedule.due(snapshot, std::chrono::seconds(second))) continue;
+      due.push_back(second);
+      // Each run takes 2 s: the pause counts from its end.
+      schedule.ran(snapshot, second == succeeding_at, std::chrono::seconds(second + 2));
+    }
+    return due;
+  };
+  EXPECT_EQ(run_seconds({1, 1, 14}, 0, 1400, 1226), (std::vector<int>{0, 12, 34, 76, 158, 320, 622, 924, 1226}));
+  EXPECT_EQ(run_seconds({1, 1, 14}, 1400, 2000, -1), std::vector<int>{});
+  // The next failure, of a run for a change, pauses 10 s again.
+  EXPECT_EQ(run_seconds({1, 2, 14}, 2000, 2040, -1), (std::vector<int>{2001, 2013, 2035}));
+}
 
 }  // namespace
 }  // namespace hgbell

@@ -1,7 +1,8 @@
 // A whole watch in a board folder, in-process, its waits a script: the
 // first pair at once, then a pair for a new caller, a new board name and a
 // new day; a broken hgbell.cfg told and the earlier pair kept while the
-// watch goes on.
+// watch goes on; a failed run tried again on its own, a bulletin deleted
+// by hand written again, and a stop that ends a wait for another run's lock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "app/program.h"
 #include "app/watch_board.h"
 #include "console/stream_io.h"
+#include "files/folder_lock.h"
 #include "support/bulletin_shape.h"
 
 namespace hgbell {
@@ -116,6 +118,58 @@ TEST_F(Watch, AMissingUserFileIsWatchedForUntilItComes) {
   });
   EXPECT_EQ(status, kExitSuccess);
   expect_pair("Watch BBS", 1);
+}
+
+TEST_F(Watch, AFailedRunIsTriedAgainOnItsOwnAfterTenSeconds) {
+  // The bulletins' folder is not there yet: nothing the watch looks at
+  // changes when it comes, so only the retry writes the pair.
+  std::string config = watch_config("Watch BBS");
+  for (const char* name : {"\"RECENT.BBS\"", "\"RECENT.ANS\""}) {
+    config.replace(config.find(name), std::string(name).size(), std::string("\"news/") + (name + 1));
+  }
+  board_.dir.write_file("hgbell.cfg", config);
+  const int status = board_.watch([&](int wait) -> std::optional<int> {
+    if (wait == 2) std::filesystem::create_directory("news");
+    // The first run ended at 0 s; its retry comes at the look after 10 s.
+    if (wait == 9) {
+      EXPECT_FALSE(board_.dir.exists("news/RECENT.BBS"));
+    }
+    if (wait == 11) return kExitSuccess;
+    return std::nullopt;
+  });
+  EXPECT_EQ(status, kExitSuccess);
+  EXPECT_NE(board_.dir.read_file("watch.err").find("news/RECENT.BBS"), std::string::npos);
+  EXPECT_NE(board_.dir.read_file("watch.out").find("hgbell: wrote news/RECENT.BBS and news/RECENT.ANS, 2 callers"),
+            std::string::npos);
+}
+
+TEST_F(Watch, ABulletinDeletedByHandIsWrittenAgain) {
+  const int status = board_.watch([&](int wait) -> std::optional<int> {
+    if (wait == 1) std::filesystem::remove("RECENT.ANS");
+    if (wait == 4) return kExitSuccess;
+    return std::nullopt;
+  });
+  EXPECT_EQ(status, kExitSuccess);
+  expect_pair("Watch BBS", 2);
+  EXPECT_EQ(count_of(board_.dir.read_file("watch.out"), "hgbell: wrote "), 2);
+}
+
+// Another run holds this folder: the watch's run says it waits, as a plain
+// run does, and a stop in the wait ends the watch there, its status that
+// of the stop, with nothing written.
+TEST_F(Watch, AStopWhileARunWaitsForAnotherRunsLockEndsTheWatchAtOnce) {
+  const FolderLock other(system_file_system(), {{".", "this folder"}}, std::chrono::milliseconds(0),
+                         [](const LockedFolder&) {});
+  const int status = board_.watch([&](int wait) -> std::optional<int> {
+    if (wait == 3) return kExitBreak;
+    return std::nullopt;
+  });
+  EXPECT_EQ(status, kExitBreak);
+  EXPECT_EQ(board_.dir.read_file("watch.out").substr(board_.dir.read_file("watch.out").find('\n') + 1),
+            "Waiting for the other run in this folder to finish.\n");
+  EXPECT_EQ(board_.dir.read_file("watch.err"), "");
+  EXPECT_FALSE(board_.dir.exists("RECENT.BBS"));
+  EXPECT_FALSE(board_.dir.exists("hgbwname.dat"));
 }
 
 }  // namespace
