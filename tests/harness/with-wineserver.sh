@@ -22,7 +22,7 @@ trap '"$wineserver" -k </dev/null >/dev/null 2>&1 || true' EXIT
 # /dev/null and the log; started by the first test instead, they would keep
 # that test's output pipe open, and ctest would wait for it to the end.
 if [ ! -e "$prefix/system.reg" ]; then
-  echo "with-wineserver: making the wine prefix $prefix"
+  echo "with-wineserver: making the wine prefix $prefix" >&2
   "$wine" wineboot --init </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
 else
   "$wine" wineboot </dev/null >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; exit 1; }
