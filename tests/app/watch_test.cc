@@ -166,7 +166,7 @@ TEST_F(Watch, AStopWhileARunWaitsForAnotherRunsLockEndsTheWatchAtOnce) {
   });
   EXPECT_EQ(status, kExitBreak);
   EXPECT_EQ(board_.dir.read_file("watch.out").substr(board_.dir.read_file("watch.out").find('\n') + 1),
-            "Waiting for the other run in this folder to finish.\n");
+            with_line_ends("Waiting for the other run in this folder to finish.\n"));
   EXPECT_EQ(board_.dir.read_file("watch.err"), "");
   EXPECT_FALSE(board_.dir.exists("RECENT.BBS"));
   EXPECT_FALSE(board_.dir.exists("hgbwname.dat"));

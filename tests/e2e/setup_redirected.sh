@@ -101,6 +101,7 @@ long=$(printf '%0300d' 0)
 timeout 20 "$hgbell" setup <long.txt >out.txt 2>err.txt
 status=$?
 [ "$status" -eq 0 ] || fail "long answers exited $status: $(cat err.txt)"
+posix_lines out.txt err.txt
 grep -qxF 'hgbell: warning: Answer 7 had 301 characters; only its first 255 were kept.' err.txt ||
   fail "no warning of answer 7's cut: $(cat err.txt)"
 grep -qxF 'hgbell: warning: Answer 8 had 301 characters; only its first 255 were kept.' err.txt ||
