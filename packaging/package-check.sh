@@ -140,9 +140,14 @@ cfg_line() { printf '"%s"\r\n' "$1"; }
   cfg_line "R"
   cfg_line "Y"
 } >"$board/hgbell.cfg"
+# faketime's library preloaded straight: the faketime command's semaphore,
+# named by its process ID, can be one a killed run left behind.
+faketime_lib=$(ls /usr/lib/"$(uname -m)"-*/faketime/libfaketime.so.1 2>/dev/null | head -n1)
+[ -n "$faketime_lib" ] || fail "no libfaketime.so.1 (Debian package libfaketime)"
 set +e
 (cd "$board" && TZ=UTC ASAN_OPTIONS=verify_asan_link_order=0 timeout 20 \
-   faketime -f '@2026-11-14 18:00:00' "${emulator[@]}" "$installed/usr/bin/hgbell" >"$work/out.txt" 2>"$work/err.txt" </dev/null)
+   env "LD_PRELOAD=$faketime_lib" 'FAKETIME=@2026-11-14 18:00:00' "${emulator[@]}" "$installed/usr/bin/hgbell" \
+   >"$work/out.txt" 2>"$work/err.txt" </dev/null)
 status=$?
 set -e
 [ "$status" -eq 0 ] || fail "the installed binary exited $status:"$'\n'"$(cat "$work/out.txt" "$work/err.txt")"

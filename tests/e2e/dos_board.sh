@@ -5,10 +5,10 @@
 # the Unix habits: --help, --version, an unknown option, the cause on the
 # error screen, and setup's warnings.
 source "$(dirname "$0")/support/e2e.bash"
-require faketime faketime
 golden_fixtures
 when='2025-03-14 23:50:00'
-run() { timeout 60 faketime "$when" "$hgbell" "$@" >"$out_file" 2>"$err_file" </dev/null; status=$?; }
+pin_clock "$when"
+run() { timeout 60 "${at_date[@]}" "$hgbell" "$@" >"$out_file" 2>"$err_file" </dev/null; status=$?; }
 cd "$work"
 
 # The board's tree as the Linux side has it, names in mixed case, with
@@ -57,7 +57,7 @@ cmp -s "$display/NEW.ANS" "$fixtures/alias-all.expected.ans" || fail "relative D
 tree
 dos_config 'C:\TRIBBS\MWORK\USERS.DAT' 'C:\TRIBBS\DISPLAY\BULLET8.BBS' 'C:\TRIBBS\DISPLAY\BULLET8.ANS'
 before=$(find "$work" -newer hgbell.cfg | sort)
-env -u HGBELL_DRIVE_C faketime "$when" "$hgbell" >"$out_file" 2>"$err_file" </dev/null
+env -u HGBELL_DRIVE_C "${at_date[@]}" "$hgbell" >"$out_file" 2>"$err_file" </dev/null
 status=$?
 expect_error_screen "an unmapped drive"
 grep -qxF 'hgbell: C:\TRIBBS\MWORK\USERS.DAT is a DOS path: set HGBELL_DRIVE_C to the folder that the BBS sees as drive C:' \

@@ -11,7 +11,7 @@ new_board alias-all
 # file, status 1, the cause on standard error; the work files stay for a look.
 printf 'previous MONO\r\n' >BULLETIN.BBS
 printf 'previous ANSI\r\n' >BULLETIN.ANS
-bash -c 'trap "" XFSZ; ulimit -f 1; exec "$@"' limited timeout 60 faketime "$when" "$hgbell" \
+bash -c 'trap "" XFSZ; ulimit -f 1; exec "$@"' limited timeout 60 "${at_date[@]}" "$hgbell" \
   >out.txt 2>err.txt </dev/null
 status=$?
 [ "$status" -eq 1 ] || fail "full file: exit status $status"

@@ -7,9 +7,9 @@
 source "$(dirname "$0")/support/e2e.bash"
 require strace strace
 native_only "strace of the program's own system calls (it would see qemu's)"
-require faketime faketime
 golden_fixtures
 when='2025-03-14 23:50:00'
+pin_clock "$when"
 cd "$work"
 # strace cannot trace from inside some sandboxes.
 strace -f -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
@@ -43,7 +43,7 @@ board() {
   printf 'earlier ANSI\r\n' >BULLETIN.ANS
 }
 board
-faketime "$when" strace -f -qq -o "$work/run.trace" "$hgbell" >/dev/null 2>&1 </dev/null || fail "the traced run failed"
+"${at_date[@]}" strace -f -qq -o "$work/run.trace" "$hgbell" >/dev/null 2>&1 </dev/null || fail "the traced run failed"
 cmp -s BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "the traced run wrote another MONO bulletin"
 # Each bulletin's rename is made durable: its folder opened and synced
 # right after it.
@@ -60,7 +60,7 @@ old_run=0 new_run=0
 for entry in "${run_calls[@]}"; do
   read -r call n <<<"$entry"
   board
-  faketime "$when" strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:error=EIO:when=$n" \
+  "${at_date[@]}" strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:error=EIO:when=$n" \
     "$hgbell" >"$out_file" 2>"$err_file" </dev/null
   status=$?
   no_sanitizer_report "$err_file"

@@ -183,6 +183,17 @@ golden_fixtures() {
   for file in "$fixtures"/*.expected.*; do LC_ALL=C sed -i "s/@VERSION@/$version/g" "$file" || exit 1; done
 }
 
+# pin_clock WHEN: at_date becomes the words that start a command with its
+# clock set to WHEN and running on: faketime's library preloaded straight.
+# Not the faketime command: it makes a semaphore named by its process ID,
+# which a run killed by a test leaves behind, and a later faketime that gets
+# the same ID then fails ("sem_open: File exists") before it runs anything.
+pin_clock() {
+  faketime_lib=$(ls /usr/lib/"$(uname -m)"-*/faketime/libfaketime.so.1 2>/dev/null | head -n1)
+  [ -n "$faketime_lib" ] || skip "no libfaketime.so.1 (Debian package libfaketime)"
+  at_date=(env "LD_PRELOAD=$faketime_lib" "FAKETIME=@$1")
+}
+
 # golden_board: the golden fixtures, whose bulletins are compared byte for
 # byte with what a run writes: sets $fixtures, pins the date for run()
 # (at_date), and gives new_board CONFIG, a fresh board folder with that
@@ -190,10 +201,9 @@ golden_fixtures() {
 # faketime, through the preload beside hgbell.exe (tests/harness/wine_clock.c).
 golden_board() {
   golden_fixtures
-  require faketime faketime
   wine_clock
   when='2025-03-14 23:50:00'
-  at_date=(faketime "$when")
+  pin_clock "$when"
 }
 run() { timeout 60 "${at_date[@]}" "$hgbell" "$@"; }
 
