@@ -1,5 +1,4 @@
 #include <pwd.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -22,12 +21,6 @@ std::string user_called(std::uint32_t user) {
   return "#" + std::to_string(user);
 }
 
-std::string current_folder() {
-  std::vector<char> buffer(4096);
-  if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
-  return "this folder";
-}
-
 }  // namespace
 
 void refuse_root_for_another_user(FileSystem& files, const std::string& command) {
@@ -41,8 +34,9 @@ void refuse_root_for_another_user(FileSystem& files, const std::string& command)
   }
   if (whose == nullptr) return;
   const std::string user = user_called(info.owner);
+  const std::string folder = current_folder();
   throw RunError(
-      "cannot run as root in " + current_folder(),
+      "cannot run as root in " + (folder.empty() ? std::string("this folder") : folder),
       std::string(whose) + " belongs to " + user + "; run hgbell as that user: sudo -u " + user + " " + command);
 }
 

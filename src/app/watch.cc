@@ -1,11 +1,5 @@
 #include "app/watch.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
-#include <cstdlib>
-
 #include "app/run_context.h"
 #include "app/run_sequence.h"
 #include "app/watch_schedule.h"
@@ -78,10 +72,7 @@ class WatchedFolder {
  public:
   explicit WatchedFolder(FileSystem& files) : files_(files) {
 #ifndef _WIN32
-    if (char* path = ::getcwd(nullptr, 0)) {
-      path_ = path;
-      std::free(path);
-    }
+    path_ = current_folder();
     if (!path_.empty() && !files_.file_info(path_, &info_)) path_.clear();
 #endif
   }

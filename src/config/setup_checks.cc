@@ -81,39 +81,29 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     add(warnings, "The board name has " + std::to_string(answers.board_name.size()) + " characters; " +
                       std::to_string(kTitleFits) + " fit on the bulletins' title line before it wraps at 80 columns.");
   }
-  const struct {
-    const char* number;
-    const char* what;
-    const std::string& name;
-  } names[] = {{"2", "the SysOp's real name", answers.sysop_name},
-               {"3", "the SysOp's alias", answers.sysop_alias},
-               {"4", "the Co-SysOp's real name", answers.cosysop_name},
-               {"5", "the Co-SysOp's alias", answers.cosysop_alias}};
-  if (parse_sysop_choice(answers.sysop_text) == SysopChoice::kLeaveOut) {
-    for (const auto& name : names) {
-      const char* where = blank_at_ends(name.name);
-      if (where == nullptr) continue;
-      add(warnings, std::string("Answer ") + name.number + ", " + name.what + " \"" + name.name + "\", " + where +
-                        " with a blank: names are compared exactly, so the SysOp filter will not match it.");
+  // Answers with a blank at their start or end, which the sysop cannot
+  // see on the screen: each says what the blank then does.
+  const auto warn_of_blanks = [&](const char* number, const char* what, const std::string& text,
+                                  const char* consequence) {
+    if (const char* where = blank_at_ends(text)) {
+      add(warnings, std::string("Answer ") + number + ", " + what + " \"" + text + "\", " + where + " with a blank" +
+                        consequence);
     }
+  };
+  if (parse_sysop_choice(answers.sysop_text) == SysopChoice::kLeaveOut) {
+    constexpr const char* kFilter = ": names are compared exactly, so the SysOp filter will not match it.";
+    warn_of_blanks("2", "the SysOp's real name", answers.sysop_name, kFilter);
+    warn_of_blanks("3", "the SysOp's alias", answers.sysop_alias, kFilter);
+    warn_of_blanks("4", "the Co-SysOp's real name", answers.cosysop_name, kFilter);
+    warn_of_blanks("5", "the Co-SysOp's alias", answers.cosysop_alias, kFilter);
   }
   if (parse_search_choice(answers.search_text) == SearchChoice::kNone) {
     add(warnings, "Answer 9 is none of R, r, A and a: the bulletins will list no names.");
   }
-
-  const struct {
-    const char* number;
-    const char* what;
-    const std::string& path;
-  } paths[] = {{"6", "the user file", answers.user_file_path},
-               {"7", "the MONO bulletin", answers.mono_path},
-               {"8", "the ANSI bulletin", answers.ansi_path}};
-  for (const auto& path : paths) {
-    const char* where = blank_at_ends(path.path);
-    if (where == nullptr) continue;
-    add(warnings, std::string("Answer ") + path.number + ", " + path.what + " \"" + path.path + "\", " + where +
-                      " with a blank, which is then part of the file's name.");
-  }
+  constexpr const char* kInName = ", which is then part of the file's name.";
+  warn_of_blanks("6", "the user file", answers.user_file_path, kInName);
+  warn_of_blanks("7", "the MONO bulletin", answers.mono_path, kInName);
+  warn_of_blanks("8", "the ANSI bulletin", answers.ansi_path, kInName);
 
   FileInfo info;
   if (answers.user_file_path.empty()) {

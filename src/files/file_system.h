@@ -208,6 +208,12 @@ std::string base_name_of(const std::string& path);
 std::string sibling_of(const std::string& path, const std::string& name);
 /// Whether a path starts at a root (/; C:\, \\server\ on Windows).
 bool is_absolute_path(const std::string& path);
+#ifndef _WIN32
+/// The current folder's whole path; empty when it has none any more
+/// (removed since the program went there). Windows keeps a running
+/// program's folder from going, and nothing there asks.
+std::string current_folder();
+#endif
 
 /// The real file system, shared by the whole program.
 FileSystem& system_file_system();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "base/error_text.h"
 #include "base/run_error.h"
@@ -220,6 +221,15 @@ std::string sibling_of(const std::string& path, const std::string& name) {
 
 bool is_absolute_path(const std::string& path) {
   return !path.empty() && path[0] == '/';
+}
+
+std::string current_folder() {
+  std::string path;
+  if (char* found = ::getcwd(nullptr, 0)) {
+    path = found;
+    std::free(found);
+  }
+  return path;
 }
 
 }  // namespace hgbell
