@@ -5,14 +5,14 @@
 
 #include <stdexcept>
 
-#include "app/run_screen.h"
+#include "run/run_screen.h"
 #include "base/clock.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
 #include "config/configuration.h"
 #include "files/file_system.h"
 #include "scan/callers_scan.h"
-#include "scan/work_files.h"
+#include "board/work_files.h"
 
 namespace hgbell::bench {
 namespace {

@@ -38,9 +38,9 @@
 #include "base/clock.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
-#include "files/dos_path.h"
+#include "board/dos_path.h"
 #include "files/file_system.h"
-#include "scan/work_files.h"
+#include "board/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"
 

@@ -8,8 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A floor=(
-  [app]=50
+  [app]=60
+  [watch]=55 [setup]=55
+  [run]=50
   [bulletin]=43 [listing]=42 [scan]=41 [config]=40
+  [board]=35
   [console]=30 [files]=30
   [ending]=20
   [windows]=10

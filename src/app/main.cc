@@ -3,10 +3,10 @@
 #include <string>
 
 #include "app/mode_choice.h"
-#include "app/preflight.h"
+#include "run/preflight.h"
 #include "app/program.h"
 #include "app/usage.h"
-#include "app/watch.h"
+#include "watch/watch.h"
 #include "base/clock.h"
 #include "base/run_error.h"
 #include "console/plain_console.h"

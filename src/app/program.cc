@@ -1,8 +1,8 @@
 #include "app/program.h"
 
 #include "app/error_screen.h"
-#include "app/run_sequence.h"
-#include "config/setup_interview.h"
+#include "run/run_sequence.h"
+#include "setup/setup_interview.h"
 
 namespace hgbell {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/mode_choice.h"
-#include "app/run_context.h"
+#include "run/run_context.h"
 #include "ending/exit_status.h"
 
 namespace hgbell {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
-#include "files/dos_path.h"
+#include "board/dos_path.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/dos_path.h"
+#include "board/dos_path.h"
 #include "files/file_system.h"
 
 namespace hgbell {

@@ -6,7 +6,7 @@
 #include "base/fixed_width.h"
 #include "files/item_reader.h"
 #include "scan/new_caller.h"
-#include "scan/work_files.h"
+#include "board/work_files.h"
 
 namespace hgbell {
 

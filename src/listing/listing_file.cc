@@ -6,7 +6,7 @@
 #include "files/line_writer.h"
 #include "files/output_file.h"
 #include "listing/listed_row.h"
-#include "scan/work_files.h"
+#include "board/work_files.h"
 
 namespace hgbell {
 

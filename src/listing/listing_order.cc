@@ -10,7 +10,7 @@
 #include "files/item_reader.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
-#include "scan/work_files.h"
+#include "board/work_files.h"
 
 namespace hgbell {
 

@@ -7,7 +7,7 @@
 #include "scan/today_date.h"
 #include "scan/user_file.h"
 #include "scan/work_file_writer.h"
-#include "scan/work_files.h"
+#include "board/work_files.h"
 
 namespace hgbell {
 

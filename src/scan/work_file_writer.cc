@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "scan/byte_words.h"
-#include "scan/work_files.h"
+#include "board/work_files.h"
 
 namespace hgbell {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_screen.h"
+#include "run/run_screen.h"
 #include "base/run_error.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"

@@ -1,0 +1,89 @@
+#include "run/run_sequence.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run/log_header.h"
+#include "run/preflight.h"
+#include "run/run_screen.h"
+#include "bulletin/bulletin_files.h"
+#include "config/configuration.h"
+#include "files/folder_lock.h"
+#include "listing/caller_table.h"
+#include "listing/listing_file.h"
+#include "listing/listing_order.h"
+#include "scan/callers_scan.h"
+#include "board/work_files.h"
+
+namespace hgbell {
+
+namespace {
+
+/// The current folder, which holds the work files, and the bulletins'
+/// folders: all locked at once, before the scan, so that no two runs each
+/// hold a folder that the other waits for.
+std::vector<LockedFolder> folders_to_lock(FileSystem& files, const Configuration& config) {
+  std::vector<LockedFolder> folders{{".", "this folder"}};
+  for (const std::string& folder : bulletin_folders(files, config)) folders.push_back({folder, "the folder " + folder});
+  return folders;
+}
+
+}  // namespace
+
+// The steps hand their results on through the work files in the current
+// directory, each written whole and closed before the next step opens it:
+// the scan's five column files, the listing file (the kept rows as plain
+// lines) and the sort file (the same lines, ordered). These files are the
+// contract between the steps and what a sysop finds left over after a
+// failed run, so the listing is read back from hgbwout.dat rather than
+// passed on in memory.
+void run_mode(RunContext& context) {
+  context.console.write_log_header(log_header(context.clock.local(context.clock.now())));
+  RunScreen screen(context.console);
+  screen.show_banner();
+  // What hgbell.cfg names is written only with its owner's own rights.
+  refuse_root_for_another_user(context.files, "hgbell");
+  // DOS paths become this machine's before anything is read or written.
+  const Configuration config =
+      with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());
+  // Before anything is written: files that collide must stop the run while
+  // no file has been touched.
+  refuse_colliding_paths(context.files, config);
+  // Held to the end: a second run in this folder, or one from another folder
+  // that names the same bulletins, waits for this one.
+  const std::vector<LockedFolder> folders = folders_to_lock(context.files, config);
+  const FolderLock lock(
+      context.files, folders, kOtherRunWait,
+      [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); }, context.lock_pause);
+  if (lock.waited()) screen.clear_waiting();
+  // Another run's replacement in progress looks like a leftover: where
+  // runs are not kept apart, none is removed.
+  if (lock.unlocked().empty()) {
+    remove_leftover_temporaries(context.files, config);
+  } else {
+    screen.show_no_locks();
+  }
+  screen.show_search_mode(config.search);
+
+  const ScanResult scan = scan_todays_callers(context.files, context.clock, screen, config);
+  const CallerTable table = load_caller_table(context.files, scan.today);
+  screen.show_search_complete();
+  write_listing_file(context.files, table, config);
+  const OrderedListing listing = order_listing(context.files);
+
+  screen.announce_bulletins();
+  BulletinPair bulletins(context.files, config, listing, scan.different_callers);
+  // The work files go before the bulletins take their places, so that once
+  // the new pair is in place nothing is left that could still fail the run.
+  work_files::delete_all(context.files);
+  if (const auto leftover = bulletins.commit()) screen.show_leftover(*leftover);
+
+  // A log's last line says the run did its work, as plainly as a failure.
+  const auto callers =
+      std::count_if(listing.begin(), listing.end(), [](const std::string& row) { return !row.empty(); });
+  context.console.write_log_line("hgbell: wrote " + config.mono_path + " and " + config.ansi_path + ", " +
+                                 std::to_string(callers) + (callers == 1 ? " caller" : " callers"));
+}
+
+}  // namespace hgbell

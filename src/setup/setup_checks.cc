@@ -1,0 +1,161 @@
+#include "setup/setup_checks.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/cp437.h"
+#include "base/run_error.h"
+#include "console/console.h"
+
+namespace hgbell {
+
+namespace {
+
+void add(std::vector<std::string>& warnings, std::string warning) {
+  if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) warnings.push_back(std::move(warning));
+}
+
+// The title line of the bulletins is a blank, the board name, " - Who
+// Called Recently on ", the date the BBS puts for @SYSTEMDATE@ (MM/DD/YY)
+// and a full stop. Up to 79 columns it stays one row of an 80-column
+// screen; the 80th would move the cursor on and leave an empty row.
+constexpr std::size_t kTitleFits = 79 - (1 + 26 + 8 + 1);
+
+/// Where a path was looked for (`host`), when this machine's form of it is
+/// not the path as written: a DOS path, or a name found in another case.
+std::string looked_for(const std::string& configured, const std::string& resolved, const std::string& host) {
+  return resolved == configured ? "" : " (looked for " + host + ")";
+}
+
+/// "begins", "ends", "begins and ends" with a blank, or none.
+const char* blank_at_ends(const std::string& text) {
+  const bool leading = !text.empty() && text.front() == ' ';
+  const bool trailing = !text.empty() && text.back() == ' ';
+  if (!leading && !trailing) return nullptr;
+  return leading ? (trailing ? "begins and ends" : "begins") : "ends";
+}
+
+#ifdef _WIN32
+constexpr const char* kUtf8Cure = "Give the answers in code page 437 (as the console types them).";
+#else
+constexpr const char* kUtf8Cure = "Run setup again with LANG=C.UTF-8 to have it read as code page 437.";
+#endif
+
+}  // namespace
+
+std::vector<std::string> typing_warnings(const Configuration& answers, const AnswerTyping& typing) {
+  std::vector<std::string> warnings;
+  for (int number = 1; number <= 10; ++number) {
+    const std::size_t length = typing.cut_from[static_cast<std::size_t>(number - 1)];
+    if (length == 0) continue;
+    warnings.push_back("Answer " + std::to_string(number) + " had " + std::to_string(length) +
+                       " characters; only its first " + std::to_string(kMaxLineLength) + " were kept.");
+  }
+  if (typing.utf8_locale) return warnings;
+  // The texts that reach the BBS and its callers, which read code page 437.
+  for (int number = 1; number <= 5; ++number) {
+    const std::string& text = *answers.line(number);
+    const bool upper =
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!upper || !cp437::from_utf8(text)) continue;
+    // Named by code point: this terminal shows the bytes as UTF-8 again.
+    std::string seen;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      seen += byte < 0x80 ? std::string(1, c) : "<" + cp437::code_point_name(cp437::character_of(byte)) + ">";
+    }
+    std::string warning = "Answer " + std::to_string(number) + " \"" + text +
+                          "\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code page 437, "
+                          "as the BBS and its callers read it, it is ";
+    warning += seen;
+    warning += ". ";
+    warning += kUtf8Cure;
+    warnings.push_back(std::move(warning));
+  }
+  return warnings;
+}
+
+std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& answers, const DriveFolders& drives) {
+  std::vector<std::string> warnings;
+  if (answers.board_name.size() > kTitleFits) {
+    add(warnings, "The board name has " + std::to_string(answers.board_name.size()) + " characters; " +
+                      std::to_string(kTitleFits) + " fit on the bulletins' title line before it wraps at 80 columns.");
+  }
+  // Answers with a blank at their start or end, which the sysop cannot
+  // see on the screen: each says what the blank then does.
+  const auto warn_of_blanks = [&](const char* number, const char* what, const std::string& text,
+                                  const char* consequence) {
+    if (const char* where = blank_at_ends(text)) {
+      add(warnings, std::string("Answer ") + number + ", " + what + " \"" + text + "\", " + where + " with a blank" +
+                        consequence);
+    }
+  };
+  if (parse_sysop_choice(answers.sysop_text) == SysopChoice::kLeaveOut) {
+    constexpr const char* kFilter = ": names are compared exactly, so the SysOp filter will not match it.";
+    warn_of_blanks("2", "the SysOp's real name", answers.sysop_name, kFilter);
+    warn_of_blanks("3", "the SysOp's alias", answers.sysop_alias, kFilter);
+    warn_of_blanks("4", "the Co-SysOp's real name", answers.cosysop_name, kFilter);
+    warn_of_blanks("5", "the Co-SysOp's alias", answers.cosysop_alias, kFilter);
+  }
+  if (parse_search_choice(answers.search_text) == SearchChoice::kNone) {
+    add(warnings, "Answer 9 is none of R, r, A and a: the bulletins will list no names.");
+  }
+  constexpr const char* kInName = ", which is then part of the file's name.";
+  warn_of_blanks("6", "the user file", answers.user_file_path, kInName);
+  warn_of_blanks("7", "the MONO bulletin", answers.mono_path, kInName);
+  warn_of_blanks("8", "the ANSI bulletin", answers.ansi_path, kInName);
+
+  FileInfo info;
+  if (answers.user_file_path.empty()) {
+    add(warnings, "Answer 6 names no user file.");
+  } else {
+    try {
+      const std::string user_file = resolve_configured_path(files, answers.user_file_path, drives);
+      if (!files.file_info(user_file, &info)) {
+        add(warnings, "The user file " + answers.user_file_path + " does not exist" +
+                          looked_for(answers.user_file_path, user_file, user_file) + ".");
+      } else if (info.kind != FileInfo::Kind::kRegular) {
+        add(warnings, "The user file " + answers.user_file_path + " is not a regular file.");
+      }
+    } catch (const RunError& error) {
+      add(warnings, error.what());
+    }
+  }
+
+  const struct {
+    const char* number;
+    const char* name;
+    const std::string& path;
+  } bulletins[] = {{"7", "MONO", answers.mono_path}, {"8", "ANSI", answers.ansi_path}};
+  for (const auto& bulletin : bulletins) {
+    if (bulletin.path.empty()) {
+      add(warnings, std::string("Answer ") + bulletin.number + " names no " + bulletin.name + " bulletin.");
+      continue;
+    }
+    try {
+      const std::string path = resolve_configured_path(files, bulletin.path, drives);
+      const std::string folder = directory_of(path);
+      if (!files.file_info(folder, &info) || info.kind != FileInfo::Kind::kDirectory) {
+        add(warnings, std::string("The folder of the ") + bulletin.name + " bulletin " + bulletin.path +
+                          " does not exist" + looked_for(bulletin.path, path, folder) + ".");
+      }
+    } catch (const RunError& error) {
+      add(warnings, error.what());
+    }
+  }
+
+  try {
+    Configuration resolved = answers;
+    resolved.mono_path = resolve_configured_path(files, answers.mono_path, drives);
+    resolved.ansi_path = resolve_configured_path(files, answers.ansi_path, drives);
+    if (const std::optional<BulletinClash> clash = bulletin_clash(files, resolved)) {
+      add(warnings,
+          "A run will refuse to write the bulletins: cannot create " + clash->path + ": " + clash->reason + ".");
+    }
+  } catch (const RunError&) {
+    // Said above, by the bulletin it concerns.
+  }
+  return warnings;
+}
+
+}  // namespace hgbell

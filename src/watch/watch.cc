@@ -1,0 +1,151 @@
+#include "watch/watch.h"
+
+#include "run/run_context.h"
+#include "run/run_sequence.h"
+#include "watch/watch_schedule.h"
+#include "base/run_error.h"
+#include "config/configuration.h"
+#include "ending/exit_status.h"
+#include "ending/watch_signals.h"
+
+namespace hgbell {
+
+namespace {
+
+/// A stop that came while a run waited for another run's lock: the run had
+/// touched nothing yet, so the watch ends at once with its status.
+struct StopRequest {
+  int status;
+};
+
+/// The configuration as a run finds it, its paths resolved; none while it
+/// cannot be read or its paths cannot be resolved.
+std::optional<Configuration> configured(FileSystem& files) {
+  try {
+    return with_resolved_paths(files, read_configuration(files), drive_folders_from_environment());
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
+}
+
+/// The files the watch watches, and the date. The paths are read from
+/// hgbell.cfg only when that has changed, or while the user file is not
+/// there (it may appear under another spelling of its name).
+class WatchedFiles {
+ public:
+  WatchedFiles(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
+
+  WatchSnapshot snapshot() {
+    WatchSnapshot seen;
+    seen.configuration = stamp_of(files_, find_configuration_file(files_));
+    if (!path_read_ || seen.configuration != path_source_ || !user_file_seen_) {
+      config_ = configured(files_);
+      path_source_ = seen.configuration;
+      path_read_ = true;
+    }
+    if (config_) {
+      seen.user_file = stamp_of(files_, config_->user_file_path);
+      seen.bulletins = stamp_of(files_, config_->mono_path).exists && stamp_of(files_, config_->ansi_path).exists;
+    }
+    user_file_seen_ = seen.user_file.exists;
+    const std::tm local = clock_.local(clock_.now());
+    seen.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return seen;
+  }
+
+ private:
+  FileSystem& files_;
+  Clock& clock_;
+  std::optional<Configuration> config_;
+  FileStamp path_source_;  // the stamp of the hgbell.cfg it was read from
+  bool path_read_ = false;
+  bool user_file_seen_ = false;
+};
+
+/// The folder the watch started in, by its path and by its identity: once
+/// the path no longer names that folder (removed, moved, or another made
+/// in its place), the watch has nothing left to keep current, and ends
+/// so that whoever started it can start it again. Windows keeps the current
+/// folder of a running program from being removed or renamed: there is
+/// nothing to look for there.
+class WatchedFolder {
+ public:
+  explicit WatchedFolder(FileSystem& files) : files_(files) {
+#ifndef _WIN32
+    path_ = current_folder();
+    if (!path_.empty() && !files_.file_info(path_, &info_)) path_.clear();
+#endif
+  }
+
+  /// RunError when the folder is gone.
+  void check() const {
+#ifndef _WIN32
+    FileInfo now;
+    if (!path_.empty() && files_.file_info(path_, &now) && now.kind == FileInfo::Kind::kDirectory &&
+        now.device == info_.device && now.file == info_.file) {
+      return;
+    }
+    throw RunError("cannot watch " + (path_.empty() ? std::string("this folder") : path_),
+                   "the folder has been removed or moved");
+#endif
+  }
+
+ private:
+  FileSystem& files_;
+  std::string path_;
+  FileInfo info_;
+};
+
+/// One run, as a plain run makes it, and its outcome on a line; whether it
+/// succeeded. Its waits for another run's lock end at a stop (StopRequest).
+bool run_once(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
+  RunContext context{console, files, clock};
+  context.lock_pause = [&](std::chrono::milliseconds pause) {
+    if (const std::optional<int> status = seams.wait(pause)) throw StopRequest{*status};
+  };
+  try {
+    run_mode(context);  // its last line, through the console, says what it wrote
+    return true;
+  } catch (const RunError& error) {
+    // As after any failed run, the earlier bulletins stay; the schedule
+    // brings the next try.
+    console.report_cause(error);
+    return false;
+  }
+}
+
+}  // namespace
+
+WatchSeams WatchSeams::real() {
+  return {watch_signals::wait, [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+          }};
+}
+
+int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
+  WatchSchedule schedule;
+  WatchedFiles watched(files, clock);
+  const WatchedFolder folder(files);
+  for (;;) {
+    try {
+      folder.check();
+    } catch (const RunError& error) {
+      console.report_cause(error);
+      return kExitError;
+    }
+    const WatchSnapshot snapshot = watched.snapshot();
+    if (schedule.due(snapshot, seams.elapsed())) {
+      bool succeeded = false;
+      try {
+        succeeded = run_once(console, files, clock, seams);
+      } catch (const StopRequest& stop) {
+        return stop.status;
+      }
+      schedule.ran(snapshot, succeeded, seams.elapsed());
+    }
+    if (const std::optional<int> status = seams.wait(kWatchInterval)) return *status;
+  }
+}
+
+}  // namespace hgbell

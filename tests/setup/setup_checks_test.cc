@@ -1,0 +1,170 @@
+#include "setup/setup_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "setup/setup_answers.h"
+#include "support/temp_dir.h"
+
+namespace hgbell {
+namespace {
+
+using testing::answers;
+
+TEST(SetupChecks, SaysWhatItCanSeeIsWrong) {
+  testing::TempDir dir;
+  const DriveFolders drives = testing::board_tree(dir);
+  struct Case {
+    Configuration answers;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"), {}},
+      {answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "Alias"),
+       {"Answer 9 is none of R, r, A and a: the bulletins will list no names."}},
+      {answers("bbs/MWORK/NOUSERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
+       {"The user file bbs/MWORK/NOUSERS.DAT does not exist."}},
+      {answers("bbs/MWORK", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
+       {"The user file bbs/MWORK is not a regular file."}},
+      {answers("bbs/MWORK/USERS.DAT", "bbs/NODISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
+       {"The folder of the MONO bulletin bbs/NODISPLAY/B.BBS does not exist."}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(setup_warnings(system_file_system(), c.answers, drives), c.warnings) << c.answers.user_file_path;
+  }
+}
+
+TEST(SetupChecks, ABoardNameTooLongForTheTitleAndBlanksAroundSysopNames) {
+  testing::TempDir dir;
+  const DriveFolders drives = testing::board_tree(dir);
+  Configuration fine = answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R");
+  fine.sysop_text = "N";
+  const std::string title_fits(43, 'B');
+  struct Case {
+    const char* name;
+    std::string Configuration::*line;
+    std::string text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a board name of 43 fits", &Configuration::board_name, title_fits, {}},
+      {"one more wraps",
+       &Configuration::board_name,
+       title_fits + "B",
+       {"The board name has 44 characters; 43 fit on the bulletins' title line before it wraps at 80 columns."}},
+      {"a blank at the end",
+       &Configuration::sysop_name,
+       "Rowan ",
+       {"Answer 2, the SysOp's real name \"Rowan \", ends with a blank: names are compared exactly, so the SysOp "
+        "filter will not match it."}},
+      {"a blank at the start",
+       &Configuration::sysop_alias,
+       " Lord Baud",
+       {"Answer 3, the SysOp's alias \" Lord Baud\", begins with a blank: names are compared exactly, so the SysOp "
+        "filter will not match it."}},
+      {"both",
+       &Configuration::cosysop_name,
+       " Jason ",
+       {"Answer 4, the Co-SysOp's real name \" Jason \", begins and ends with a blank: names are compared exactly, "
+        "so the SysOp filter will not match it."}},
+      {"the Co-SysOp's alias",
+       &Configuration::cosysop_alias,
+       "Wolf94 ",
+       {"Answer 5, the Co-SysOp's alias \"Wolf94 \", ends with a blank: names are compared exactly, so the SysOp "
+        "filter will not match it."}},
+      {"blanks inside a name are no matter", &Configuration::sysop_name, "Rowan  Harrowgate", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configuration config = fine;
+    config.*c.line = c.text;
+    EXPECT_EQ(setup_warnings(system_file_system(), config, drives), c.warnings);
+  }
+  // With the SysOps in the bulletins (answer 10 not N), the filter compares
+  // nothing.
+  Configuration included = fine;
+  included.sysop_text = "Y";
+  included.sysop_name = "Rowan ";
+  EXPECT_EQ(setup_warnings(system_file_system(), included, drives), std::vector<std::string>{});
+}
+
+TEST(SetupChecks, PathsWithBlanksAndBulletinsARunRefuses) {
+  testing::TempDir dir;
+  const DriveFolders drives = testing::board_tree(dir);
+  struct Case {
+    const char* name;
+    Configuration answers;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a blank after a bulletin",
+       answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS ", "bbs/DISPLAY/B.ANS", "R"),
+       {"Answer 7, the MONO bulletin \"bbs/DISPLAY/B.BBS \", ends with a blank, which is then part of the file's "
+        "name."}},
+      {"a blank before the user file",
+       answers(" bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
+       {"Answer 6, the user file \" bbs/MWORK/USERS.DAT\", begins with a blank, which is then part of the file's "
+        "name.",
+        "The user file  bbs/MWORK/USERS.DAT does not exist."}},
+#ifndef _WIN32  // a drive of this machine's own there
+      {"the bulletins one file, in DOS form",
+       answers("bbs/MWORK/USERS.DAT", "C:\\DISPLAY\\B.BBS", "c:\\display\\b.bbs", "R"),
+       {"A run will refuse to write the bulletins: cannot create " + dir.path() +
+        "/bbs/DISPLAY/b.bbs: it is also the MONO bulletin " + dir.path() + "/bbs/DISPLAY/B.BBS."}},
+#endif
+      {"a bulletin that is hgbell.cfg",
+       answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "HGBELL.CFG", "R"),
+       {"A run will refuse to write the bulletins: cannot create HGBELL.CFG: it is the configuration file "
+        "hgbell.cfg."}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(setup_warnings(system_file_system(), c.answers, drives), c.warnings) << c.name;
+  }
+}
+
+// Answers cut to 255, and UTF-8 typed where the locale keeps bytes: only
+// multi-byte UTF-8 in the texts the BBS shows, and not in a UTF-8 locale.
+TEST(SetupChecks, WhatTheTypingDidToTheAnswers) {
+  Configuration typed;
+  AnswerTyping typing;
+  typing.cut_from[6] = 300;
+  EXPECT_EQ(typing_warnings(typed, typing),
+            std::vector<std::string>{"Answer 7 had 300 characters; only its first 255 were kept."});
+
+  const std::string utf8_warning =
+      "Answer 1 \"Caf\xC3\xA9\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code page "
+      "437, as the BBS and its callers read it, it is Caf<U+251C><U+2310>. "
+#ifdef _WIN32
+      "Give the answers in code page 437 (as the console types them).";
+#else
+      "Run setup again with LANG=C.UTF-8 to have it read as code page 437.";
+#endif
+  const struct {
+    const char* name;
+    std::string Configuration::*line;
+    std::string text;
+    bool utf8_locale;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"UTF-8 in the C locale", &Configuration::board_name, "Caf\xC3\xA9", false, {utf8_warning}},
+      {"the same in a UTF-8 locale", &Configuration::board_name, "Caf\xC3\xA9", true, {}},
+      {"a code page 437 byte", &Configuration::board_name, "Caf\x82", false, {}},
+      {"ASCII alone", &Configuration::board_name, "Cafe", false, {}},
+      {"a name, answer 5",
+       &Configuration::cosysop_alias,
+       "\xE2\x82\xAC",
+       false,
+       {"Answer 5 \"\xE2\x82\xAC\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code "
+        "page 437, as the BBS and its callers read it, it is <U+0393><U+00E9><U+00BC>. " +
+        utf8_warning.substr(utf8_warning.find(". ") + 2)}},
+      {"a path is this machine's", &Configuration::user_file_path, "Caf\xC3\xA9", false, {}},
+  };
+  for (const auto& c : cases) {
+    Configuration config;
+    config.*c.line = c.text;
+    AnswerTyping locale;
+    locale.utf8_locale = c.utf8_locale;
+    EXPECT_EQ(typing_warnings(config, locale), c.warnings) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace hgbell
