@@ -9,7 +9,8 @@
 #include <map>
 #include <string>
 
-#include "app/program.h"
+#include "ending/exit_status.h"
+#include "run/run_context.h"
 #include "watch/watch_board.h"
 #include "console/stream_io.h"
 #include "files/folder_lock.h"
