@@ -3,7 +3,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 GENERATOR  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-CTEST      := ctest --output-on-failure -j $(JOBS)
+# Every suite leaves out the tests labelled race (the full count of two
+# nodes' runs at once), which `make test-race` runs.
+CTEST      := ctest --output-on-failure -j $(JOBS) --label-exclude race
 FUZZ_BUILD ?= build-fuzz
 # `make fuzz` runs each fuzz target for FUZZ_SECONDS; FUZZ_LIMIT=-runs=N bounds executions instead.
 FUZZ_SECONDS ?= 60
@@ -34,7 +36,7 @@ export SOURCE_DATE_EPOCH
 endif
 
 .PHONY: all deps-build deps-package deps-test deps-windows deps-fuzz deps-docs deps-release lint tidy test test-release \
-        test-asan mutants demo bench bench-build fuzz docs install package clean windows test-windows test-windows-xp package-windows \
+        test-asan test-race mutants demo bench bench-build fuzz docs install package clean windows test-windows test-windows-xp package-windows \
         release check-reproducible
 
 all: deps-build
@@ -75,6 +77,11 @@ test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DHGBELL_SANITIZE=ON -DHGBELL_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=verify_asan_link_order=0 $(CTEST)
+
+# The race trials at their full count (ctest's label race): two nodes'
+# runs at once, 200 times, on the release build.
+test-race: deps-test all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --label-regex race
 
 # Each fault planted in tests/mutants/ must fail the suite (see its README).
 mutants: deps-test

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "run/preflight.h"
 #include "base/run_error.h"
+#include "run/preflight.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "run/preflight.h"
 #include "base/run_error.h"
+#include "run/preflight.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "config/configuration.h"
 #include "board/dos_path.h"
+#include "config/configuration.h"
 #include "support/temp_dir.h"
 
 namespace hgbell::testing {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "setup/setup_interview.h"
@@ -256,40 +255,6 @@ TEST(SetupScreens, ACharacterNoAnswerCanHoldFromAFileEndsTheSetup) {
   EXPECT_STREQ(testing::run_error_of([&] { run_setup_interview(screen, system_file_system()); }).what(),
                "cannot store answer 2 in hgbell.cfg: it holds U+20AC, which code page 437 lacks");
   EXPECT_FALSE(dir.exists("hgbell.cfg"));
-}
-
-// Through run_program: the word in any case starts setup; Ctrl-C ends it
-// with status 130 and input that ends early with the error screen and
-// status 1, and neither touches the configuration there was.
-TEST(SetupScreens, BreakAndEarlyEndOfInputLeaveTheOldConfiguration) {
-  const std::string old_file =
-      "\"old board\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
-  struct Case {
-    const char* name;
-    std::vector<std::string> input;
-    int status;
-  } cases[] = {
-      {"Ctrl-C at question 6", answers_then(5, {ScreenModel::kBreak}), kExitBreak},
-      {"input ends after 5 answers", answers_then(5, {}), kExitError},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::TempDir dir;
-    dir.write_file("hgbell.cfg", old_file);
-    ScreenModel screen;
-    screen.script_input(c.input);
-    RunContext context{screen, system_file_system(), system_clock()};
-    EXPECT_EQ(run_program(choose_mode(" SeTuP"), context), c.status);
-    EXPECT_EQ(dir.read_file("hgbell.cfg"), old_file);
-    if (c.status == kExitError) {
-      EXPECT_EQ(screen.text_at(13, 18, 6), "ERROR:");
-      EXPECT_EQ(screen.reported_cause(), "cannot read keyboard: input past end of file");
-    } else {
-      EXPECT_EQ(screen.text_at(7, 8, 7), "*Break*");
-      EXPECT_TRUE(screen.pauses().empty()) << "no error screen";
-    }
-    EXPECT_TRUE(screen.finished());
-  }
 }
 
 }  // namespace

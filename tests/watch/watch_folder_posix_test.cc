@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "watch/watch_board.h"
 #include "ending/exit_status.h"
+#include "watch/watch_board.h"
 
 namespace hgbell {
 namespace {

@@ -9,11 +9,12 @@
 #include <map>
 #include <string>
 
-#include "app/program.h"
-#include "watch/watch_board.h"
 #include "console/stream_io.h"
+#include "ending/exit_status.h"
 #include "files/folder_lock.h"
+#include "run/run_context.h"
 #include "support/bulletin_shape.h"
+#include "watch/watch_board.h"
 
 namespace hgbell {
 namespace {

@@ -1,11 +1,19 @@
 # Sourced by every script in tests/e2e/, with the script's own arguments:
-# <hgbell> <tests-dir>. Gives a fresh work directory (removed on exit, with
-# whatever the script registered with on_exit), the helper programs built
-# beside hgbell, the checks the cases share, the tmux pane of the terminal
-# tests and the gate that holds hgbell at a chosen point (tests/harness/gate.c).
+# <hgbell> <tests-dir> [SHARE]. Gives a fresh work directory (removed on
+# exit, with whatever the script registered with on_exit), the case runner
+# (run_cases), the helper programs built beside hgbell, the checks the cases
+# share, the tmux pane of the terminal tests and the gate that holds hgbell
+# at a chosen point (tests/harness/gate.c).
 set -u
 hgbell=$(realpath "$1")
 tests_dir=$(realpath "$2")
+# SHARE K/N: a script whose cases are many alike (the system-call sweep)
+# takes only every Nth, from the Kth (in_share), so that ctest can run the
+# shares side by side.
+share=${3:-1/1}
+share_part=${share%/*}
+share_count=${share#*/}
+in_share() { (($1 % share_count == share_part - 1)); }
 bin=$(dirname "$hgbell")
 make_user_file=$bin/make_user_file
 check_bulletins=$bin/check_bulletins
@@ -41,6 +49,7 @@ patience=${HGBELL_E2E_PATIENCE:-60}
 # fail shows the screen too while a tmux pane is open.
 fail() {
   echo "FAIL: $*"
+  [ -z "${case_reason:-}" ] || printf 'FAIL %s\n' "$*" >>"$case_reason"
   if [ -n "${sock:-}" ] && tmux -L "$sock" has-session 2>/dev/null; then
     echo "--- screen (cursor at row,column $(tm display -p -t 0 '#{cursor_y},#{cursor_x}'), 0-based):"
     pane
@@ -52,7 +61,62 @@ note() { echo "  $*"; }
 # as skipped.
 skip() {
   echo "SKIPPED: $*"
+  [ -z "${case_reason:-}" ] || printf 'SKIP %s\n' "$*" >>"$case_reason"
   exit 77
+}
+
+# --- Cases.
+
+# run_cases: runs each case of the script, a function case_NAME, in the
+# order the script defines them, each in a subshell of its own that starts
+# in a fresh $work (with its own out_file, err_file and on_exit actions),
+# so that one case's failure neither ends nor disturbs the next. Prints
+# "case NAME: ok", "skipped (why)" or "FAILED (why)" for each, and exits 1
+# if any failed, 77 if every one was skipped, else 0. HGBELL_E2E_CASES,
+# names separated by blanks, runs only those. A script that cannot run at
+# all skips before its cases, as before.
+run_cases() {
+  local names=() name rc why failed=() passed=0 skipped=0
+  mapfile -t names < <(sed -n 's/^case_\([A-Za-z0-9_]*\)() *{.*/\1/p' "$0")
+  [ "${#names[@]}" -gt 0 ] || fail "no case_NAME function in $0"
+  for name in "${names[@]}"; do
+    [ -z "${HGBELL_E2E_CASES:-}" ] || [[ " $HGBELL_E2E_CASES " == *" $name "* ]] || continue
+    (
+      case_reason=$work/.case-$name
+      : >"$case_reason"
+      case_name=$name
+      work=$(mktemp -d /tmp/hgbell-e2e-XXXXXX)
+      out_file=$work/out.txt
+      err_file=$work/err.txt
+      trap run_cleanup EXIT
+      cd "$work" || exit 1
+      "case_$name"
+    )
+    rc=$?
+    why=$(head -n 1 "$work/.case-$name" 2>/dev/null)
+    rm -f "$work/.case-$name"
+    # A fail inside $(...) ends only that: its reason still fails the case.
+    if [ "$rc" -eq 0 ] && [[ "$why" == FAIL* ]]; then rc=1; fi
+    if [ "$rc" -eq 0 ]; then
+      echo "case $name: ok"
+      passed=$((passed + 1))
+    elif [ "$rc" -eq 77 ]; then
+      echo "case $name: skipped (${why#SKIP })"
+      skipped=$((skipped + 1))
+    else
+      why=${why#FAIL }
+      echo "case $name: FAILED (${why:-exit status $rc})"
+      failed+=("$name")
+    fi
+  done
+  if [ "${#failed[@]}" -gt 0 ]; then
+    echo "FAILED: ${failed[*]}"
+    exit 1
+  fi
+  [ "$passed" -gt 0 ] || [ "$skipped" -eq 0 ] || exit 77
+  [ "$passed" -gt 0 ] || fail "no case matched HGBELL_E2E_CASES=${HGBELL_E2E_CASES:-}"
+  echo PASS
+  exit 0
 }
 # native_only WHAT: skips the script under an emulator (qemu-user, for a
 # cross build), which cannot give WHAT.
@@ -83,6 +147,20 @@ alive() {
   read -r stat 2>/dev/null </proc/"$1"/stat || return 1
   stat=${stat##*) }
   [ "${stat%% *}" != Z ]
+}
+
+# signal_taken PID SIGNO: the signal sent to PID is no longer pending (its
+# handler has it), or PID blocks it; what a test waits for, instead of a
+# pause, before it looks at what the signal did.
+signal_taken() {
+  local bit=$((1 << ($2 - 1))) key value pending=0 blocked=0
+  while read -r key value; do
+    case $key in
+      SigPnd: | ShdPnd:) pending=$((pending | 16#$value)) ;;
+      SigBlk:) blocked=$((16#$value)) ;;
+    esac
+  done </proc/"$1"/status || return 1
+  ((!(pending & bit) || (blocked & bit)))
 }
 
 # write_config BOARD SYSOP SYSOP_ALIAS COSYSOP COSYSOP_ALIAS USERS MONO ANSI SEARCH SYSOPS

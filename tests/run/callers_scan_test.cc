@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run_screen.h"
 #include "base/run_error.h"
+#include "run/run_screen.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "scan/user_file.h"
