@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "run/run_screen.h"
-#include "base/clock.h"
+#include "ending/system_clock.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
 #include "config/configuration.h"

@@ -4,6 +4,7 @@
 
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "ending/system_clock.h"
 
 namespace hgbell {
 namespace {

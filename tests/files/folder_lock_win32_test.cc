@@ -8,6 +8,7 @@
 #include "files/item_reader.h"
 #include "files/output_file.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace hgbell {
 namespace {
@@ -16,8 +17,9 @@ namespace {
 // process may open, deleted as it is closed.
 TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
   testing::TempDir dir;
+  testing::TestClock clock;
   std::optional<FolderLock> lock;
-  lock.emplace(system_file_system(), std::vector<LockedFolder>{{".", "this folder"}}, std::chrono::milliseconds(0),
+  lock.emplace(system_file_system(), clock, std::vector<LockedFolder>{{".", "this folder"}}, std::chrono::milliseconds(0),
                [](const LockedFolder&) {});
   EXPECT_TRUE(dir.exists(FolderLock::kLockFileName));
   EXPECT_THROW(ItemReader(system_file_system(), FolderLock::kLockFileName), RunError)

@@ -18,7 +18,7 @@
 
 #include "app/program.h"
 #include "scan/record_builder.h"
-#include "scan/test_clock.h"
+#include "support/test_clock.h"
 #include "board/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/faulty_file_system.h"
