@@ -3,10 +3,8 @@
 #include <string>
 
 #include "app/mode_choice.h"
-#include "run/preflight.h"
 #include "app/program.h"
 #include "app/usage.h"
-#include "watch/watch.h"
 #include "base/run_error.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
@@ -16,6 +14,8 @@
 #include "ending/system_clock.h"
 #include "ending/watch_signals.h"
 #include "files/file_system.h"
+#include "run/preflight.h"
+#include "watch/watch.h"
 
 int main(int argc, char** argv) {
   using namespace hgbell;

@@ -130,7 +130,8 @@ void TerminalConsole::discard_typed_ahead() {
   if (!keyboard_) return;
   terminal_session::RawMode raw;
   // Pasted lines may still be on their way: until the keyboard is quiet.
-  while (terminal_io::wait_for_key(input_fd_, std::chrono::milliseconds(50), clock_)) terminal_io::discard_keys(input_fd_);
+  while (terminal_io::wait_for_key(input_fd_, std::chrono::milliseconds(50), clock_))
+    terminal_io::discard_keys(input_fd_);
 }
 
 void TerminalConsole::show_refusal(LineEditor& editor, int input_row, int input_column, char32_t character) {

@@ -45,8 +45,8 @@ class FolderLock {
   /// it; when it is still held after `limit`, RunError, with nothing
   /// touched. A stop during the wait ends it (StopRequest), the locks
   /// taken let go.
-  FolderLock(FileSystem& files, Clock& clock, const std::vector<LockedFolder>& folders,
-             std::chrono::milliseconds limit, const std::function<void(const LockedFolder&)>& waiting);
+  FolderLock(FileSystem& files, Clock& clock, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
+             const std::function<void(const LockedFolder&)>& waiting);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "run/log_header.h"
-#include "run/preflight.h"
-#include "run/run_screen.h"
+#include "board/work_files.h"
 #include "bulletin/bulletin_files.h"
 #include "config/configuration.h"
 #include "files/folder_lock.h"
 #include "listing/caller_table.h"
 #include "listing/listing_file.h"
 #include "listing/listing_order.h"
+#include "run/log_header.h"
+#include "run/preflight.h"
+#include "run/run_screen.h"
 #include "scan/callers_scan.h"
-#include "board/work_files.h"
 
 namespace hgbell {
 

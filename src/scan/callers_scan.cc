@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "base/run_error.h"
+#include "board/work_files.h"
 #include "scan/new_caller.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
 #include "scan/work_file_writer.h"
-#include "board/work_files.h"
 
 namespace hgbell {
 

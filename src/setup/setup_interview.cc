@@ -10,8 +10,8 @@
 #include "base/cp437.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
-#include "setup/setup_checks.h"
 #include "files/folder_lock.h"
+#include "setup/setup_checks.h"
 
 namespace hgbell {
 

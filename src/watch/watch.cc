@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "run/run_context.h"
-#include "run/run_sequence.h"
-#include "watch/watch_schedule.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "ending/exit_status.h"
+#include "run/run_context.h"
+#include "run/run_sequence.h"
+#include "watch/watch_schedule.h"
 
 namespace hgbell {
 

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "watch/watch_console.h"
 #include "base/clock.h"
 #include "files/file_system.h"
+#include "watch/watch_console.h"
 
 namespace hgbell {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ending/system_clock.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
-#include "ending/system_clock.h"
 
 namespace hgbell {
 namespace {

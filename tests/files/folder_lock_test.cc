@@ -29,8 +29,7 @@ TEST(FolderLock, ASecondRunWaitsSaysSoOnceAndGivesUpAtItsLimit) {
   testing::TestClock clock;
   int first_waits = 0;
   std::optional<FolderLock> first;
-  first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0),
-                [&](const LockedFolder&) { ++first_waits; });
+  first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0), [&](const LockedFolder&) { ++first_waits; });
   EXPECT_FALSE(first->waited());
   EXPECT_EQ(first_waits, 0);
 
@@ -91,8 +90,8 @@ TEST(FolderLock, AWaitEndsWhenTheLockIsFreedOrAStopComes) {
     // A stopped wait has let go of what it took: the folder is free again.
     second.reset();
     first.reset();
-    EXPECT_FALSE(FolderLock(system_file_system(), clock, kThisFolder, milliseconds(0), [](const LockedFolder&) {})
-                     .waited());
+    EXPECT_FALSE(
+        FolderLock(system_file_system(), clock, kThisFolder, milliseconds(0), [](const LockedFolder&) {}).waited());
   }
 }
 
@@ -146,7 +145,8 @@ TEST(FolderLock, FoldersAreLockedInOneOrderWhateverOrderTheyAreNamedIn) {
     FolderLock first(one, clock, {{"node1", "node1"}, {"node2", "node2"}}, milliseconds(0), [](const LockedFolder&) {});
   }
   {
-    FolderLock second(two, clock, {{"node2", "node2"}, {"node1", "node1"}}, milliseconds(0), [](const LockedFolder&) {});
+    FolderLock second(two, clock, {{"node2", "node2"}, {"node1", "node1"}}, milliseconds(0),
+                      [](const LockedFolder&) {});
   }
   ASSERT_EQ(one.order.size(), 2u);
   EXPECT_EQ(one.order, two.order);

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "app/program.h"
-#include "scan/record_builder.h"
-#include "support/test_clock.h"
 #include "board/work_files.h"
+#include "scan/record_builder.h"
 #include "support/bulletin_shape.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace hgbell {
 namespace {

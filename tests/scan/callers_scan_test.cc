@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "run/run_screen.h"
 #include "base/run_error.h"
+#include "run/run_screen.h"
 #include "scan/record_builder.h"
-#include "support/test_clock.h"
 #include "scan/user_file.h"
 #include "scan/user_record.h"
 #include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 #include "tools/user_file_generator.h"
 
 namespace hgbell {
@@ -414,8 +414,10 @@ TEST_F(CallersScan, TheCountsAreRedrawnAtMostOncePerIntervalOfSteadyTime) {
   };
   const std::vector<Case> cases{
       {milliseconds(50), milliseconds(20), {milliseconds(20), milliseconds(80), milliseconds(100)}},
-      {milliseconds(50), milliseconds(50), {milliseconds(50), milliseconds(100), milliseconds(150), milliseconds(200),
-                                            milliseconds(250), milliseconds(250)}},
+      {milliseconds(50),
+       milliseconds(50),
+       {milliseconds(50), milliseconds(100), milliseconds(150), milliseconds(200), milliseconds(250),
+        milliseconds(250)}},
       {std::nullopt, milliseconds(20), {milliseconds(100)}},
   };
   std::vector<RecordBuilder> records(5000, earlier_caller("EARLIER"));

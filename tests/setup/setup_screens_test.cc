@@ -6,11 +6,11 @@
 #include "app/program.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
+#include "ending/system_clock.h"
 #include "setup/setup_interview.h"
 #include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
-#include "ending/system_clock.h"
 
 namespace hgbell {
 namespace {
@@ -200,7 +200,8 @@ TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
   ScreenModel screen;
   screen.set_can_retype(false);
   screen.script_input(answers_then(4, {"a\"b", "answer 5", "6", "7", "8", "9", "10"}));
-  const RunError error = testing::run_error_of([&] { run_setup_interview(screen, system_file_system(), system_clock()); });
+  const RunError error =
+      testing::run_error_of([&] { run_setup_interview(screen, system_file_system(), system_clock()); });
   EXPECT_STREQ(error.what(), "cannot store answer 5 in hgbell.cfg: it holds a double quote");
   EXPECT_EQ(dir.read_file("hgbell.cfg"), "\"old\"\r\n");
 }
@@ -225,8 +226,9 @@ TEST(SetupScreens, BytesThatCannotBeReadBackAreRefusedAsADoubleQuoteIs) {
       ScreenModel screen;
       screen.set_can_retype(false);
       screen.script_input(answers_then(0, {c.answer, "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
-      EXPECT_EQ(testing::run_error_of([&] { run_setup_interview(screen, system_file_system(), system_clock()); }).what(),
-                std::string("cannot store answer 1 in hgbell.cfg: it holds ") + c.part);
+      EXPECT_EQ(
+          testing::run_error_of([&] { run_setup_interview(screen, system_file_system(), system_clock()); }).what(),
+          std::string("cannot store answer 1 in hgbell.cfg: it holds ") + c.part);
       EXPECT_FALSE(dir.exists("hgbell.cfg"));
     }
     // At the keyboard: the question again, with the note.

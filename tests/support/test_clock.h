@@ -50,8 +50,12 @@ class TestClock : public Clock {
 #endif
     return parts;
   }
-  FileStamp zone_stamp() override { return {}; }
-  std::chrono::milliseconds steady() override { return steady_; }
+  FileStamp zone_stamp() override {
+    return {};
+  }
+  std::chrono::milliseconds steady() override {
+    return steady_;
+  }
   std::optional<int> wait(std::chrono::milliseconds limit) override {
     steady_ += limit;
     waits_.push_back(limit);

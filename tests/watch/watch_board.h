@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "watch/watch.h"
 #include "scan/record_builder.h"
-#include "support/test_clock.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
+#include "watch/watch.h"
 
 namespace hgbell::testing {
 

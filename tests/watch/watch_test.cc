@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/program.h"
-#include "watch/watch_board.h"
 #include "console/stream_io.h"
 #include "files/folder_lock.h"
 #include "support/bulletin_shape.h"
+#include "watch/watch_board.h"
 
 namespace hgbell {
 namespace {
