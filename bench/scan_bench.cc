@@ -5,14 +5,14 @@
 
 #include <stdexcept>
 
-#include "run/run_screen.h"
-#include "base/clock.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
-#include "config/configuration.h"
-#include "files/file_system.h"
-#include "scan/callers_scan.h"
 #include "board/work_files.h"
+#include "config/configuration.h"
+#include "ending/system_clock.h"
+#include "files/file_system.h"
+#include "run/run_screen.h"
+#include "scan/callers_scan.h"
 
 namespace hgbell::bench {
 namespace {

@@ -35,34 +35,20 @@
 #include <vector>
 
 #include "app/program.h"
-#include "base/clock.h"
 #include "base/run_error.h"
-#include "config/configuration.h"
 #include "board/dos_path.h"
-#include "files/file_system.h"
 #include "board/work_files.h"
+#include "config/configuration.h"
+#include "files/file_system.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"
+#include "support/test_clock.h"
 
 namespace {
 
 using hgbell::testing::BulletinKind;
 using hgbell::testing::BulletinShape;
-
-/// A clock that always shows the same moment, in UTC.
-class FixedClock : public hgbell::Clock {
- public:
-  explicit FixedClock(std::time_t moment) : moment_(moment) {}
-  std::time_t now() override { return moment_; }
-  std::tm local(std::time_t moment) override {
-    std::tm parts{};
-    gmtime_r(&moment, &parts);
-    return parts;
-  }
-
- private:
-  std::time_t moment_;
-};
+using hgbell::testing::TestClock;
 
 // Noon UTC of 03/05/24, 12/21/24, 12/31/99 and 01/01/00.
 constexpr std::time_t kMoments[] = {1709640000, 1734782400, 946641600, 946728000};
@@ -195,7 +181,8 @@ int check_run(const std::uint8_t* data, std::size_t size) {
   }
 
   hgbell::ScreenModel screen;
-  FixedClock clock(kMoments[(flags >> 3) & 3]);
+  TestClock clock;
+  clock.set(kMoments[(flags >> 3) & 3]);
   hgbell::RunContext context{screen, hgbell::system_file_system(), clock};
   const int status = hgbell::run_program(hgbell::Mode::kRun, context);
   if (::chdir(g_directory.c_str()) != 0) violation("the run left its directory");

@@ -3,19 +3,19 @@
 #include <string>
 
 #include "app/mode_choice.h"
-#include "run/preflight.h"
 #include "app/program.h"
 #include "app/usage.h"
-#include "watch/watch.h"
-#include "base/clock.h"
 #include "base/run_error.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
 #include "console/terminal_console.h"
 #include "console/terminal_session.h"
 #include "ending/ending_clean_up.h"
+#include "ending/system_clock.h"
 #include "ending/watch_signals.h"
 #include "files/file_system.h"
+#include "run/preflight.h"
+#include "watch/watch.h"
 
 int main(int argc, char** argv) {
   using namespace hgbell;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       console.report_cause(error);
       return kExitError;
     }
-    return run_watch(console, system_file_system(), system_clock(), WatchSeams::real());
+    return run_watch(console, system_file_system(), system_clock());
   }
   // Decided once, and only where text is typed or shown on a terminal:
   // whether it is UTF-8. For setup it is asked before anything else: the C
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   terminal_session::start(kStandardInput, kStandardOutput, screen);
   std::unique_ptr<Console> console;
   if (screen) {
-    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
+    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError, system_clock(), *form);
   } else {
     console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   }

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/cp437.h"
@@ -24,10 +23,11 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd, TextForm form)
+TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd, Clock& clock, TextForm form)
     : input_fd_(input_fd),
       output_fd_(output_fd),
       error_fd_(error_fd),
+      clock_(clock),
       form_(form),
       keyboard_(is_terminal(input_fd)),
       redirected_(input_fd, form) {
@@ -130,7 +130,8 @@ void TerminalConsole::discard_typed_ahead() {
   if (!keyboard_) return;
   terminal_session::RawMode raw;
   // Pasted lines may still be on their way: until the keyboard is quiet.
-  while (terminal_io::wait_for_key(input_fd_, std::chrono::milliseconds(50))) terminal_io::discard_keys(input_fd_);
+  while (terminal_io::wait_for_key(input_fd_, std::chrono::milliseconds(50), clock_))
+    terminal_io::discard_keys(input_fd_);
 }
 
 void TerminalConsole::show_refusal(LineEditor& editor, int input_row, int input_column, char32_t character) {
@@ -202,7 +203,7 @@ std::string TerminalConsole::edit_line() {
     if (editor.in_sequence()) {
       // The bytes of one key's sequence come together; a lone Escape is
       // followed by nothing.
-      if (!terminal_io::wait_for_key(input_fd_, kEscapeWait)) {
+      if (!terminal_io::wait_for_key(input_fd_, kEscapeWait, clock_)) {
         emit(editor.idle().echo);
         flush();
         continue;
@@ -223,12 +224,12 @@ std::string TerminalConsole::edit_line() {
 void TerminalConsole::pause(std::chrono::milliseconds limit) {
   flush();
   if (!keyboard_) {
-    std::this_thread::sleep_for(limit);
+    clock_.wait(limit);
     return;
   }
   terminal_session::RawMode raw;
   // The key only ends the wait.
-  if (terminal_io::wait_for_key(input_fd_, limit)) terminal_io::discard_keys(input_fd_);
+  if (terminal_io::wait_for_key(input_fd_, limit, clock_)) terminal_io::discard_keys(input_fd_);
 }
 
 void TerminalConsole::report_cause(const RunError& error) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/clock.h"
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/redirected_input.h"
@@ -17,7 +18,9 @@ namespace hgbell {
 /// is read back into the code page, one character a cell.
 class TerminalConsole : public Console {
  public:
-  TerminalConsole(int input_fd, int output_fd, int error_fd, TextForm form = TextForm::kCodePage437);
+  /// `clock` measures its waits for a key, and passes a pause without a
+  /// keyboard.
+  TerminalConsole(int input_fd, int output_fd, int error_fd, Clock& clock, TextForm form = TextForm::kCodePage437);
   ~TerminalConsole() override;
 
   void clear_screen() override;
@@ -57,6 +60,7 @@ class TerminalConsole : public Console {
   int input_fd_;
   int output_fd_;
   int error_fd_;
+  Clock& clock_;
   TextForm form_;
   bool keyboard_;  // standard input is a terminal too
   RedirectedInput redirected_;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string_view>
 
+#include "base/clock.h"
+
 namespace hgbell {
 
 /// The terminal's screen and keyboard as TerminalConsole uses them: the
@@ -19,8 +21,10 @@ namespace terminal_io {
 /// terminal takes no more. On POSIX it is async-signal-safe.
 bool draw(int fd, std::string_view bytes);
 
-/// Waits at most `limit` for a typed byte on `fd`; true when one is ready.
-bool wait_for_key(int fd, std::chrono::milliseconds limit);
+/// Waits at most `limit`, as `clock` measures it, for a typed byte on `fd`;
+/// true when one is ready. A wait for a key, which no sleep can stand in
+/// for: the system's wait on the keyboard, with the time that is left.
+bool wait_for_key(int fd, std::chrono::milliseconds limit, Clock& clock);
 /// The next typed byte, waiting as long as it takes: 0-255, or -1 at the
 /// end of the input (errno 0) or on failure (errno set).
 int read_key(int fd);

@@ -12,11 +12,10 @@ bool draw(int fd, std::string_view bytes) {
   return write_all(fd, bytes);
 }
 
-bool wait_for_key(int fd, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+bool wait_for_key(int fd, std::chrono::milliseconds limit, Clock& clock) {
+  const std::chrono::milliseconds deadline = clock.steady() + limit;
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const std::chrono::milliseconds left = deadline - clock.steady();
     pollfd wait{fd, POLLIN, 0};
     const int ready = ::poll(&wait, 1, static_cast<int>(left.count() > 0 ? left.count() : 0));
     if (ready < 0 && errno == EINTR) continue;  // a stop and continue, say

@@ -197,14 +197,15 @@ struct Keyboard {
     for (WORD i = 0; i < (key.wRepeatCount > 0 ? key.wRepeatCount : 1); ++i) pending += bytes;
   }
 
-  /// Reads console events, waiting at most `timeout`, until some key has
-  /// given bytes. False on a timeout or a failure (errno set, or 0).
-  bool fill(HANDLE input, DWORD timeout) {
-    const ULONGLONG deadline = windows::tick_count() + timeout;
+  /// Reads console events, waiting at most `timeout` as `clock` measures
+  /// it (without `clock`, as long as it takes), until some key has given
+  /// bytes. False on a timeout or a failure (errno set, or 0).
+  bool fill(HANDLE input, std::chrono::milliseconds timeout, Clock* clock) {
+    const std::chrono::milliseconds deadline = clock != nullptr ? clock->steady() + timeout : timeout;
     while (pending.empty()) {
-      if (timeout != INFINITE) {
-        const ULONGLONG now = windows::tick_count();
-        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+      if (clock != nullptr) {
+        const std::chrono::milliseconds left_time = deadline - clock->steady();
+        const DWORD left = left_time.count() > 0 ? static_cast<DWORD>(left_time.count()) : 0;
         const DWORD waited = ::WaitForSingleObject(input, left);
         if (waited == WAIT_TIMEOUT) {
           errno = 0;
@@ -252,14 +253,13 @@ bool draw(int fd, std::string_view bytes) {
   return true;
 }
 
-bool wait_for_key(int fd, std::chrono::milliseconds limit) {
-  const auto timeout = static_cast<DWORD>(limit.count() > 0 ? limit.count() : 0);
-  return the_keyboard().fill(windows::handle_of(fd), timeout);
+bool wait_for_key(int fd, std::chrono::milliseconds limit, Clock& clock) {
+  return the_keyboard().fill(windows::handle_of(fd), limit, &clock);
 }
 
 int read_key(int fd) {
   Keyboard& keyboard = the_keyboard();
-  if (!keyboard.fill(windows::handle_of(fd), INFINITE)) return -1;
+  if (!keyboard.fill(windows::handle_of(fd), {}, nullptr)) return -1;
   const auto byte = static_cast<unsigned char>(keyboard.pending.front());
   keyboard.pending.erase(0, 1);
   return byte;

@@ -16,7 +16,9 @@ namespace watch_signals {
 void hold();
 /// Sleeps for `limit`, or until one of the three comes; then the exit
 /// status it asks for: 130 for Ctrl-C (SIGINT), as for any program it
-/// interrupts, 0 for the others. Nothing when the time has passed.
+/// interrupts, 0 for the others. Nothing when the time has passed. Before
+/// hold(), a plain sleep (on POSIX one that a signal's handler may cut
+/// short).
 std::optional<int> wait(std::chrono::milliseconds limit);
 
 }  // namespace watch_signals

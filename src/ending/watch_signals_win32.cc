@@ -35,6 +35,10 @@ void hold() {
 }
 
 std::optional<int> wait(std::chrono::milliseconds limit) {
+  if (stop_event == nullptr) {  // not held: no stop to wait for
+    ::Sleep(static_cast<DWORD>(limit.count()));
+    return std::nullopt;
+  }
   if (::WaitForSingleObject(stop_event, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) return std::nullopt;
   return stop_status.load();
 }

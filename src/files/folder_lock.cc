@@ -1,7 +1,7 @@
 #include "files/folder_lock.h"
 
 #include <algorithm>
-#include <thread>
+#include <optional>
 #include <tuple>
 
 #include "base/run_error.h"
@@ -19,10 +19,9 @@ struct Identified {
 
 }  // namespace
 
-FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
-                       const std::function<void(const LockedFolder&)>& waiting,
-                       const std::function<void(std::chrono::milliseconds)>& pause) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+FolderLock::FolderLock(FileSystem& files, Clock& clock, const std::vector<LockedFolder>& folders,
+                       std::chrono::milliseconds limit, const std::function<void(const LockedFolder&)>& waiting) {
+  const std::chrono::milliseconds deadline = clock.steady() + limit;
   // A folder locked twice by one process would wait for itself: one lock
   // per folder, found by identity rather than by spelling.
   std::vector<Identified> order;
@@ -40,12 +39,11 @@ FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folde
   std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) {
     return std::tie(a.info.device, a.info.file) < std::tie(b.info.device, b.info.file);
   });
-  for (const Identified& entry : order) take(files, *entry.folder, deadline, waiting, pause);
+  for (const Identified& entry : order) take(files, clock, *entry.folder, deadline, waiting);
 }
 
-void FolderLock::take(FileSystem& files, const LockedFolder& folder, std::chrono::steady_clock::time_point deadline,
-                      const std::function<void(const LockedFolder&)>& waiting,
-                      const std::function<void(std::chrono::milliseconds)>& pause) {
+void FolderLock::take(FileSystem& files, Clock& clock, const LockedFolder& folder, std::chrono::milliseconds deadline,
+                      const std::function<void(const LockedFolder&)>& waiting) {
   for (;;) {
     File lock;
     switch (files.lock_folder(folder.path, folder.label, &lock)) {
@@ -62,14 +60,10 @@ void FolderLock::take(FileSystem& files, const LockedFolder& folder, std::chrono
       waited_ = true;
       waiting(folder);
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (clock.steady() >= deadline) {
       throw RunError("cannot run in " + folder.label, "another hgbell run in " + folder.label + " has not finished");
     }
-    if (pause) {
-      pause(kRetryEvery);
-    } else {
-      std::this_thread::sleep_for(kRetryEvery);
-    }
+    if (const std::optional<int> stop = clock.wait(kRetryEvery)) throw StopRequest{*stop};
   }
 }
 

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "files/file_system.h"
 
 namespace hgbell {
+
+/// How long a run, or setup, waits for another run in the same folder to
+/// finish: a run holds its locks for seconds.
+inline constexpr std::chrono::milliseconds kOtherRunWait{60000};
 
 /// A folder that a run locks, and how its errors name it.
 struct LockedFolder {
@@ -36,12 +41,12 @@ class FolderLock {
   /// other waits for. A folder that is not there is left to the step that
   /// uses it to report, except the first. While another run holds a lock,
   /// `waiting` is called once with that folder and the lock is tried again
-  /// every 100 ms, `pause` (a sleep when empty) passing the time between
-  /// tries; when it is still held after `limit`, RunError, with nothing
-  /// touched. What `pause` throws ends the wait, the locks taken let go.
-  FolderLock(FileSystem& files, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
-             const std::function<void(const LockedFolder&)>& waiting,
-             const std::function<void(std::chrono::milliseconds)>& pause = {});
+  /// every 100 ms, `clock` passing the time between tries and measuring
+  /// it; when it is still held after `limit`, RunError, with nothing
+  /// touched. A stop during the wait ends it (StopRequest), the locks
+  /// taken let go.
+  FolderLock(FileSystem& files, Clock& clock, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
+             const std::function<void(const LockedFolder&)>& waiting);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
@@ -51,9 +56,8 @@ class FolderLock {
   const std::vector<LockedFolder>& unlocked() const { return unlocked_; }
 
  private:
-  void take(FileSystem& files, const LockedFolder& folder, std::chrono::steady_clock::time_point deadline,
-            const std::function<void(const LockedFolder&)>& waiting,
-            const std::function<void(std::chrono::milliseconds)>& pause);
+  void take(FileSystem& files, Clock& clock, const LockedFolder& folder, std::chrono::milliseconds deadline,
+            const std::function<void(const LockedFolder&)>& waiting);
 
   std::vector<File> locks_;
   std::vector<LockedFolder> unlocked_;

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "run/log_header.h"
-#include "run/preflight.h"
-#include "run/run_screen.h"
+#include "board/work_files.h"
 #include "bulletin/bulletin_files.h"
 #include "config/configuration.h"
 #include "files/folder_lock.h"
 #include "listing/caller_table.h"
 #include "listing/listing_file.h"
 #include "listing/listing_order.h"
+#include "run/log_header.h"
+#include "run/preflight.h"
+#include "run/run_screen.h"
 #include "scan/callers_scan.h"
-#include "board/work_files.h"
 
 namespace hgbell {
 
@@ -53,9 +53,8 @@ void run_mode(RunContext& context) {
   // Held to the end: a second run in this folder, or one from another folder
   // that names the same bulletins, waits for this one.
   const std::vector<LockedFolder> folders = folders_to_lock(context.files, config);
-  const FolderLock lock(
-      context.files, folders, kOtherRunWait,
-      [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); }, context.lock_pause);
+  const FolderLock lock(context.files, context.clock, folders, kOtherRunWait,
+                        [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); });
   if (lock.waited()) screen.clear_waiting();
   // Another run's replacement in progress looks like a leftover: where
   // runs are not kept apart, none is removed.

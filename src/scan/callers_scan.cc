@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "base/run_error.h"
+#include "board/work_files.h"
 #include "scan/new_caller.h"
 #include "scan/today_date.h"
 #include "scan/user_file.h"
 #include "scan/work_file_writer.h"
-#include "board/work_files.h"
 
 namespace hgbell {
 
@@ -42,14 +42,15 @@ void throw_for_first_unterminated(const UserRecord& record, std::optional<UserRe
 }
 
 /// Decides after which block of records the counts are redrawn: at most
-/// once per interval, or never when only the final counts are shown.
+/// once per interval of the clock's steady time, or never when only the
+/// final counts are shown.
 class RedrawPacing {
  public:
-  explicit RedrawPacing(std::optional<std::chrono::milliseconds> interval) : interval_(interval) {}
+  RedrawPacing(Clock& clock, std::optional<std::chrono::milliseconds> interval) : clock_(clock), interval_(interval) {}
 
   bool due() {
     if (!interval_) return false;
-    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds now = clock_.steady();
     if (drawn_ && now - last_drawn_ < *interval_) return false;
     drawn_ = true;
     last_drawn_ = now;
@@ -57,9 +58,10 @@ class RedrawPacing {
   }
 
  private:
+  Clock& clock_;
   std::optional<std::chrono::milliseconds> interval_;
   bool drawn_ = false;
-  std::chrono::steady_clock::time_point last_drawn_{};
+  std::chrono::milliseconds last_drawn_{};
 };
 
 }  // namespace
@@ -78,7 +80,7 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
   // whose first record is already bad leaves no work file behind.
   std::optional<WorkFileWriter> work;
   const std::optional<UserRecord::Field> name = name_field(config.search);
-  RedrawPacing pacing(counters.redraw_interval());
+  RedrawPacing pacing(clock, counters.redraw_interval());
   bool read_any = false;
   while (const RecordBlock block = users.next_block()) {
     for (std::size_t i = 0; i < block.count; ++i) {

@@ -32,7 +32,8 @@ class CounterDisplay {
 /// callers to the five work files, showing the counts as often as the
 /// display wants them redrawn and once more at the end. The date is read
 /// from `clock` once, before the first record: every record is compared
-/// with that one date, however long the scan takes.
+/// with that one date, however long the scan takes. The redraws are paced
+/// by the clock's steady time.
 ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& counters, const Configuration& config);
 
 }  // namespace hgbell

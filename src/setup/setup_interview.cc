@@ -10,8 +10,8 @@
 #include "base/cp437.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
-#include "setup/setup_checks.h"
 #include "files/folder_lock.h"
+#include "setup/setup_checks.h"
 
 namespace hgbell {
 
@@ -142,12 +142,9 @@ std::string ask(Console& console, int number) {
   }
 }
 
-// A run in this folder holds its lock for seconds; so long may setup wait.
-constexpr std::chrono::milliseconds kOtherRunWait{60000};
-
 }  // namespace
 
-void run_setup_interview(Console& console, FileSystem& files) {
+void run_setup_interview(Console& console, FileSystem& files, Clock& clock) {
   // The answers stay in memory until the last one is in: breaking off or
   // running out of input leaves the old configuration as it was, and no
   // file of this setup is there to be taken for a leftover meanwhile.
@@ -162,7 +159,7 @@ void run_setup_interview(Console& console, FileSystem& files) {
   {
     // Another setup or a run in this folder may be replacing its own files:
     // leftovers are only taken for such while no other can be.
-    const FolderLock lock(files, {{".", "this folder"}}, kOtherRunWait, [&](const LockedFolder&) {
+    const FolderLock lock(files, clock, {{".", "this folder"}}, kOtherRunWait, [&](const LockedFolder&) {
       console.write_line_at(12, 15, kYellow, "Waiting for the other HgBell in this folder to finish.");
     });
     write_configuration(files, answers, lock.unlocked().empty());

@@ -1,22 +1,17 @@
 #include "watch/watch.h"
 
-#include "run/run_context.h"
-#include "run/run_sequence.h"
-#include "watch/watch_schedule.h"
+#include <optional>
+
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "ending/exit_status.h"
-#include "ending/watch_signals.h"
+#include "run/run_context.h"
+#include "run/run_sequence.h"
+#include "watch/watch_schedule.h"
 
 namespace hgbell {
 
 namespace {
-
-/// A stop that came while a run waited for another run's lock: the run had
-/// touched nothing yet, so the watch ends at once with its status.
-struct StopRequest {
-  int status;
-};
 
 /// The configuration as a run finds it, its paths resolved; none while it
 /// cannot be read or its paths cannot be resolved.
@@ -98,11 +93,8 @@ class WatchedFolder {
 
 /// One run, as a plain run makes it, and its outcome on a line; whether it
 /// succeeded. Its waits for another run's lock end at a stop (StopRequest).
-bool run_once(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
+bool run_once(WatchConsole& console, FileSystem& files, Clock& clock) {
   RunContext context{console, files, clock};
-  context.lock_pause = [&](std::chrono::milliseconds pause) {
-    if (const std::optional<int> status = seams.wait(pause)) throw StopRequest{*status};
-  };
   try {
     run_mode(context);  // its last line, through the console, says what it wrote
     return true;
@@ -116,14 +108,7 @@ bool run_once(WatchConsole& console, FileSystem& files, Clock& clock, const Watc
 
 }  // namespace
 
-WatchSeams WatchSeams::real() {
-  return {watch_signals::wait, [] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now().time_since_epoch());
-          }};
-}
-
-int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
+int run_watch(WatchConsole& console, FileSystem& files, Clock& clock) {
   WatchSchedule schedule;
   WatchedFiles watched(files, clock);
   const WatchedFolder folder(files);
@@ -135,16 +120,18 @@ int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const Watc
       return kExitError;
     }
     const WatchSnapshot snapshot = watched.snapshot();
-    if (schedule.due(snapshot, seams.elapsed())) {
+    if (schedule.due(snapshot, clock.steady())) {
       bool succeeded = false;
       try {
-        succeeded = run_once(console, files, clock, seams);
+        succeeded = run_once(console, files, clock);
       } catch (const StopRequest& stop) {
+        // It came while the run waited for another run's lock: the run had
+        // touched nothing yet, so the watch ends at once with its status.
         return stop.status;
       }
-      schedule.ran(snapshot, succeeded, seams.elapsed());
+      schedule.ran(snapshot, succeeded, clock.steady());
     }
-    if (const std::optional<int> status = seams.wait(kWatchInterval)) return *status;
+    if (const std::optional<int> status = clock.wait(kWatchInterval)) return *status;
   }
 }
 

@@ -11,10 +11,6 @@
 
 namespace hgbell::windows {
 
-/// Milliseconds since some fixed moment, never wrapping: GetTickCount64
-/// (Vista on); on XP the performance counter, which does not wrap either.
-ULONGLONG tick_count();
-
 /// GetFinalPathNameByHandleW with FILE_NAME_NORMALIZED (Vista on). On XP,
 /// which has no symbolic links to follow, 0 with ERROR_NOT_SUPPORTED.
 DWORD final_path_name(HANDLE file, wchar_t* path, DWORD size);

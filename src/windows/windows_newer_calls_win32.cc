@@ -23,20 +23,6 @@ Function* kernel32(const char* name) {
 
 }  // namespace
 
-ULONGLONG tick_count() {
-  static const auto newer = kernel32<ULONGLONG WINAPI()>("GetTickCount64");
-  if (newer != nullptr) return newer();
-  // XP's counter never fails; its frequency is fixed at boot.
-  static const LONGLONG frequency = [] {
-    LARGE_INTEGER hertz;
-    ::QueryPerformanceFrequency(&hertz);
-    return hertz.QuadPart;
-  }();
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return static_cast<ULONGLONG>(now.QuadPart / frequency * 1000 + now.QuadPart % frequency * 1000 / frequency);
-}
-
 DWORD final_path_name(HANDLE file, wchar_t* path, DWORD size) {
   static const auto newer = kernel32<DWORD WINAPI(HANDLE, LPWSTR, DWORD, DWORD)>("GetFinalPathNameByHandleW");
   if (newer == nullptr) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ending/system_clock.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
 

@@ -19,11 +19,11 @@
 #include "app/program.h"
 #include "board/work_files.h"
 #include "scan/record_builder.h"
-#include "scan/test_clock.h"
 #include "support/bulletin_shape.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace hgbell {
 namespace {

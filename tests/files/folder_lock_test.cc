@@ -13,6 +13,7 @@
 #include "base/run_error.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace hgbell {
 namespace {
@@ -21,36 +22,77 @@ using std::chrono::milliseconds;
 
 const std::vector<LockedFolder> kThisFolder{{".", "this folder"}};
 
+// The limit is kept by the clock's steady time, which only its waits move
+// on here: the second run tries every 100 ms until 350 ms have passed.
 TEST(FolderLock, ASecondRunWaitsSaysSoOnceAndGivesUpAtItsLimit) {
   testing::TempDir dir;
+  testing::TestClock clock;
   int first_waits = 0;
   std::optional<FolderLock> first;
-  first.emplace(system_file_system(), kThisFolder, milliseconds(0), [&](const LockedFolder&) { ++first_waits; });
+  first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0), [&](const LockedFolder&) { ++first_waits; });
   EXPECT_FALSE(first->waited());
   EXPECT_EQ(first_waits, 0);
 
   std::vector<std::string> waited_for;
   const RunError error = testing::run_error_of([&] {
-    FolderLock second(system_file_system(), kThisFolder, milliseconds(350),
+    FolderLock second(system_file_system(), clock, kThisFolder, milliseconds(350),
                       [&](const LockedFolder& folder) { waited_for.push_back(folder.path); });
   });
   EXPECT_STREQ(error.what(), "cannot run in this folder: another hgbell run in this folder has not finished");
   EXPECT_EQ(waited_for, std::vector<std::string>{"."});
+  EXPECT_EQ(clock.waits(), std::vector<milliseconds>(4, milliseconds(100)));
 
   // Once the first run is gone, the folder is free again at once.
   first.reset();
-  FolderLock third(system_file_system(), kThisFolder, milliseconds(0), [&](const LockedFolder&) { ++first_waits; });
+  FolderLock third(system_file_system(), clock, kThisFolder, milliseconds(0),
+                   [&](const LockedFolder&) { ++first_waits; });
   EXPECT_FALSE(third.waited());
   EXPECT_EQ(first_waits, 0);
+  EXPECT_EQ(clock.waits().size(), 4u) << "a free folder is taken without a wait";
 }
 
-TEST(FolderLock, ALockThatIsFreedWhileWaitingIsTaken) {
-  testing::TempDir dir;
-  std::optional<FolderLock> first;
-  first.emplace(system_file_system(), kThisFolder, milliseconds(0), [](const LockedFolder&) {});
-  // The waiting is told to the screen: there, the other run ends.
-  FolderLock second(system_file_system(), kThisFolder, milliseconds(5000), [&](const LockedFolder&) { first.reset(); });
-  EXPECT_TRUE(second.waited());
+// Each case: the wait at which the first run lets go, or a stop comes.
+TEST(FolderLock, AWaitEndsWhenTheLockIsFreedOrAStopComes) {
+  struct Case {
+    const char* what;
+    int freed_at;                // -1: never
+    std::optional<int> stop_at;  // the wait that finds a stop of status 130
+    bool taken;
+    std::size_t waits;
+  };
+  const Case cases[] = {
+      {"freed before the first retry", 0, std::nullopt, true, 1},
+      {"freed at the fifth", 4, std::nullopt, true, 5},
+      {"a stop at the third", -1, 2, false, 3},
+      {"a stop as it is freed", 1, 1, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::TestClock clock;
+    std::optional<FolderLock> first;
+    first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0), [](const LockedFolder&) {});
+    clock.script([&](int wait) -> std::optional<int> {
+      if (wait == c.freed_at) first.reset();
+      if (c.stop_at && wait == *c.stop_at) return 130;
+      return std::nullopt;
+    });
+    std::optional<FolderLock> second;
+    try {
+      second.emplace(system_file_system(), clock, kThisFolder, kOtherRunWait, [](const LockedFolder&) {});
+      EXPECT_TRUE(c.taken);
+      EXPECT_TRUE(second->waited());
+    } catch (const StopRequest& stop) {
+      EXPECT_FALSE(c.taken);
+      EXPECT_EQ(stop.status, 130);
+    }
+    EXPECT_EQ(clock.waits().size(), c.waits);
+    // A stopped wait has let go of what it took: the folder is free again.
+    second.reset();
+    first.reset();
+    EXPECT_FALSE(
+        FolderLock(system_file_system(), clock, kThisFolder, milliseconds(0), [](const LockedFolder&) {}).waited());
+  }
 }
 
 // The bulletins' folder is often the current one, under another spelling:
@@ -63,17 +105,19 @@ TEST(FolderLock, OneFolderUnderManySpellingsIsLockedOnce) {
       {".", "this folder"},    {"sub/..", "the folder sub/.."}, {"other", "the folder other"},
       {"./", "the folder ./"}, {"other/", "the folder other/"}, {"missing", "the folder missing"}};
   std::optional<FolderLock> run;
-  run.emplace(system_file_system(), folders, milliseconds(0), [](const LockedFolder&) {});
+  testing::TestClock clock;
+  run.emplace(system_file_system(), clock, folders, milliseconds(0), [](const LockedFolder&) {});
   EXPECT_FALSE(run->waited());
   EXPECT_TRUE(run->unlocked().empty());
 
   // Each of them is held against another run, whatever it calls it.
   for (const LockedFolder& folder : {LockedFolder{"sub/..", "the folder sub/.."}, LockedFolder{"other/.", "other"}}) {
     SCOPED_TRACE(folder.path);
-    EXPECT_THROW(FolderLock(system_file_system(), {folder}, milliseconds(0), [](const LockedFolder&) {}), RunError);
+    EXPECT_THROW(FolderLock(system_file_system(), clock, {folder}, milliseconds(0), [](const LockedFolder&) {}),
+                 RunError);
   }
   run.reset();
-  FolderLock again(system_file_system(), {{"other/.", "other"}}, milliseconds(0), [](const LockedFolder&) {});
+  FolderLock again(system_file_system(), clock, {{"other/.", "other"}}, milliseconds(0), [](const LockedFolder&) {});
   EXPECT_FALSE(again.waited());
 }
 
@@ -96,11 +140,13 @@ TEST(FolderLock, FoldersAreLockedInOneOrderWhateverOrderTheyAreNamedIn) {
   std::filesystem::create_directory("node2");
   LockOrder one;
   LockOrder two;
+  testing::TestClock clock;
   {
-    FolderLock first(one, {{"node1", "node1"}, {"node2", "node2"}}, milliseconds(0), [](const LockedFolder&) {});
+    FolderLock first(one, clock, {{"node1", "node1"}, {"node2", "node2"}}, milliseconds(0), [](const LockedFolder&) {});
   }
   {
-    FolderLock second(two, {{"node2", "node2"}, {"node1", "node1"}}, milliseconds(0), [](const LockedFolder&) {});
+    FolderLock second(two, clock, {{"node2", "node2"}, {"node1", "node1"}}, milliseconds(0),
+                      [](const LockedFolder&) {});
   }
   ASSERT_EQ(one.order.size(), 2u);
   EXPECT_EQ(one.order, two.order);
@@ -130,8 +176,9 @@ TEST(FolderLock, TheOrderIsThatOfTheFoldersIdentitiesNotOfTheirNames) {
     SCOPED_TRACE("first named: " + folders.front().path);
     GivenIdentities files;
     files.identities = {{"a", 30}, {"b", 10}, {"c", 20}};
+    testing::TestClock clock;
     {
-      FolderLock run(files, folders, milliseconds(0), [](const LockedFolder&) {});
+      FolderLock run(files, clock, folders, milliseconds(0), [](const LockedFolder&) {});
     }
     EXPECT_EQ(files.order, (std::vector<std::string>{"b", "c", "a"}));
   }

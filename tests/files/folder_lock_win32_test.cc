@@ -8,6 +8,7 @@
 #include "files/item_reader.h"
 #include "files/output_file.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace hgbell {
 namespace {
@@ -16,9 +17,10 @@ namespace {
 // process may open, deleted as it is closed.
 TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
   testing::TempDir dir;
+  testing::TestClock clock;
   std::optional<FolderLock> lock;
-  lock.emplace(system_file_system(), std::vector<LockedFolder>{{".", "this folder"}}, std::chrono::milliseconds(0),
-               [](const LockedFolder&) {});
+  lock.emplace(system_file_system(), clock, std::vector<LockedFolder>{{".", "this folder"}},
+               std::chrono::milliseconds(0), [](const LockedFolder&) {});
   EXPECT_TRUE(dir.exists(FolderLock::kLockFileName));
   EXPECT_THROW(ItemReader(system_file_system(), FolderLock::kLockFileName), RunError)
       << "anyone else may open the lock file";

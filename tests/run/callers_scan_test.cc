@@ -18,13 +18,13 @@
 #include "base/run_error.h"
 #include "run/run_screen.h"
 #include "scan/record_builder.h"
-#include "scan/test_clock.h"
 #include "scan/user_file.h"
 #include "scan/user_record.h"
 #include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 #include "tools/user_file_generator.h"
 
 namespace hgbell {
@@ -66,11 +66,26 @@ class WatchingFileSystem : public FaultyFileSystem {
   }
   std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
     const std::size_t n = FaultyFileSystem::read_at(file, buffer, size, offset);
+    if (file.label() == "USERS.DAT" && each_read) each_read();
     if (file.label() == "USERS.DAT" && after_first_read) std::exchange(after_first_read, nullptr)();
     return n;
   }
   std::map<std::string, int> opens;
   std::function<void()> after_first_read;
+  std::function<void()> each_read;
+};
+
+/// The counts' display, telling at which steady times it was drawn.
+class TimedCounts : public CounterDisplay {
+ public:
+  TimedCounts(Clock& clock, std::optional<std::chrono::milliseconds> interval) : clock_(clock), interval_(interval) {}
+  void show_counts(std::int64_t, std::int64_t) override { shown.push_back(clock_.steady()); }
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return interval_; }
+  std::vector<std::chrono::milliseconds> shown;
+
+ private:
+  Clock& clock_;
+  std::optional<std::chrono::milliseconds> interval_;
 };
 
 /// A record of a caller whose last call was on 03/05/24 (the fixture's today).
@@ -384,6 +399,37 @@ TEST_F(CallersScan, TheFinalCountsAreShownAtTheEndAndPlainOutputGetsOnlyThem) {
     if (!interval) {
       EXPECT_EQ(screen.writes, 4);
     }
+  }
+}
+
+// 5000 records are five blocks; each read of one takes the time of a step.
+// The counts are drawn after the first block, then after the first block at
+// least an interval after the last drawing, and once more at the end.
+TEST_F(CallersScan, TheCountsAreRedrawnAtMostOncePerIntervalOfSteadyTime) {
+  using std::chrono::milliseconds;
+  struct Case {
+    std::optional<milliseconds> interval;
+    milliseconds step;
+    std::vector<milliseconds> shown;
+  };
+  const std::vector<Case> cases{
+      {milliseconds(50), milliseconds(20), {milliseconds(20), milliseconds(80), milliseconds(100)}},
+      {milliseconds(50),
+       milliseconds(50),
+       {milliseconds(50), milliseconds(100), milliseconds(150), milliseconds(200), milliseconds(250),
+        milliseconds(250)}},
+      {std::nullopt, milliseconds(20), {milliseconds(100)}},
+  };
+  std::vector<RecordBuilder> records(5000, earlier_caller("EARLIER"));
+  write_users(records);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.step.count()) + " ms a block");
+    TestClock paced;
+    paced.set(TestClock::at(2024, 3, 5, 15, 0));
+    files.each_read = [&] { paced.advance(c.step); };
+    TimedCounts counts(paced, c.interval);
+    scan_todays_callers(files, paced, counts, config);
+    EXPECT_EQ(counts.shown, c.shown);
   }
 }
 

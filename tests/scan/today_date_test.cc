@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scan/test_clock.h"
+#include "support/test_clock.h"
 
 namespace hgbell {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A board folder for whole watches run in-process: hgbell.cfg, a user file
-// of today's callers, the watch's two outputs as files, and seams whose
-// waits are a script, a second of steady time each.
+// of today's callers, the watch's two outputs as files, and a test clock
+// whose waits are a script, each moving steady time on by its length.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 
 #include "scan/record_builder.h"
-#include "scan/test_clock.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 #include "watch/watch.h"
 
 namespace hgbell::testing {
@@ -43,7 +43,7 @@ inline std::string todays_callers(int count) {
 class WatchBoard {
  public:
   /// The wait of that number: a status ends the watch.
-  using Script = std::function<std::optional<int>(int wait)>;
+  using Script = TestClock::Script;
 
   WatchBoard() {
     clock.set(TestClock::at(2024, 3, 5, 12));
@@ -60,14 +60,8 @@ class WatchBoard {
 
   int watch(const Script& script) {
     WatchConsole console(output_fd_, error_fd_);
-    std::chrono::milliseconds now{0};
-    int waits = 0;
-    const WatchSeams seams{[&](std::chrono::milliseconds limit) {
-                             now += limit;
-                             return script(waits++);
-                           },
-                           [&] { return now; }};
-    return run_watch(console, system_file_system(), clock, seams);
+    clock.script(script);
+    return run_watch(console, system_file_system(), clock);
   }
 
   TempDir dir;

@@ -159,13 +159,17 @@ TEST_F(Watch, ABulletinDeletedByHandIsWrittenAgain) {
 // run does, and a stop in the wait ends the watch there, its status that
 // of the stop, with nothing written.
 TEST_F(Watch, AStopWhileARunWaitsForAnotherRunsLockEndsTheWatchAtOnce) {
-  const FolderLock other(system_file_system(), {{".", "this folder"}}, std::chrono::milliseconds(0),
+  testing::TestClock other_clock;
+  const FolderLock other(system_file_system(), other_clock, {{".", "this folder"}}, std::chrono::milliseconds(0),
                          [](const LockedFolder&) {});
   const int status = board_.watch([&](int wait) -> std::optional<int> {
     if (wait == 3) return kExitBreak;
     return std::nullopt;
   });
   EXPECT_EQ(status, kExitBreak);
+  // The stop came in the lock's waits, each shorter than the watch's own.
+  ASSERT_EQ(board_.clock.waits().size(), 4u);
+  for (const std::chrono::milliseconds wait : board_.clock.waits()) EXPECT_LT(wait, kWatchInterval);
   EXPECT_EQ(board_.dir.read_file("watch.out").substr(board_.dir.read_file("watch.out").find('\n') + 1),
             with_line_ends("Waiting for the other run in this folder to finish.\n"));
   EXPECT_EQ(board_.dir.read_file("watch.err"), "");

@@ -47,15 +47,5 @@ TEST(WindowsNewerCalls, AnOpenFileHasItsFinalNameAndReparseTagOrNeitherOnXp) {
   }
 }
 
-// Either way counts milliseconds: a sleep of 200 ms moves it by about so
-// much, not by its microseconds or its seconds.
-TEST(WindowsNewerCalls, TheTickCountCountsMilliseconds) {
-  const ULONGLONG before = tick_count();
-  ::Sleep(200);
-  const ULONGLONG after = tick_count();
-  EXPECT_GE(after, before + 150);
-  EXPECT_LT(after, before + 60000);
-}
-
 }  // namespace
 }  // namespace hgbell::windows

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "base/clock.h"
+#include "ending/system_clock.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
@@ -35,7 +35,7 @@ class ZoneVariable {
   std::optional<std::string> before_;
 };
 
-TEST(Clock, FollowsTheZoneFileThatTZNamesWhenItIsReplacedOrWrittenOver) {
+TEST(SystemClock, FollowsTheZoneFileThatTZNamesWhenItIsReplacedOrWrittenOver) {
   const std::filesystem::path zones = "/usr/share/zoneinfo";
   if (!std::filesystem::exists(zones / "Asia/Tokyo")) GTEST_SKIP() << "no zone files (Debian package tzdata)";
   testing::TempDir dir;
