@@ -3,10 +3,8 @@
 #include <string>
 
 #include "app/mode_choice.h"
-#include "run/preflight.h"
 #include "app/program.h"
 #include "app/usage.h"
-#include "watch/watch.h"
 #include "base/clock.h"
 #include "base/run_error.h"
 #include "console/plain_console.h"
@@ -16,6 +14,9 @@
 #include "ending/ending_clean_up.h"
 #include "ending/watch_signals.h"
 #include "files/file_system.h"
+#include "run/preflight.h"
+#include "watch/watch.h"
+#include "watch/watch_console.h"
 
 int main(int argc, char** argv) {
   using namespace hgbell;
@@ -63,6 +64,5 @@ int main(int argc, char** argv) {
   } else {
     console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   }
-  RunContext context{*console, system_file_system(), system_clock()};
-  return run_program(mode, context);
+  return run_program(mode, *console, system_file_system(), system_clock());
 }

@@ -1,12 +1,13 @@
 #include "watch/watch.h"
 
-#include "run/run_context.h"
-#include "run/run_sequence.h"
-#include "watch/watch_schedule.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "ending/exit_status.h"
 #include "ending/watch_signals.h"
+#include "run/run_context.h"
+#include "run/run_sequence.h"
+#include "watch/watch_console.h"
+#include "watch/watch_schedule.h"
 
 namespace hgbell {
 
@@ -98,18 +99,19 @@ class WatchedFolder {
 
 /// One run, as a plain run makes it, and its outcome on a line; whether it
 /// succeeded. Its waits for another run's lock end at a stop (StopRequest).
-bool run_once(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
-  RunContext context{console, files, clock};
+bool run_once(Log& log, FileSystem& files, Clock& clock, const WatchSeams& seams) {
+  NoScreen screen;
+  RunContext context{screen, log, files, clock};
   context.lock_pause = [&](std::chrono::milliseconds pause) {
     if (const std::optional<int> status = seams.wait(pause)) throw StopRequest{*status};
   };
   try {
-    run_mode(context);  // its last line, through the console, says what it wrote
+    run_mode(context);  // its last line, through the log, says what it wrote
     return true;
   } catch (const RunError& error) {
     // As after any failed run, the earlier bulletins stay; the schedule
     // brings the next try.
-    console.report_cause(error);
+    log.report_cause(error);
     return false;
   }
 }
@@ -123,7 +125,7 @@ WatchSeams WatchSeams::real() {
           }};
 }
 
-int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
+int run_watch(Log& log, FileSystem& files, Clock& clock, const WatchSeams& seams) {
   WatchSchedule schedule;
   WatchedFiles watched(files, clock);
   const WatchedFolder folder(files);
@@ -131,14 +133,14 @@ int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const Watc
     try {
       folder.check();
     } catch (const RunError& error) {
-      console.report_cause(error);
+      log.report_cause(error);
       return kExitError;
     }
     const WatchSnapshot snapshot = watched.snapshot();
     if (schedule.due(snapshot, seams.elapsed())) {
       bool succeeded = false;
       try {
-        succeeded = run_once(console, files, clock, seams);
+        succeeded = run_once(log, files, clock, seams);
       } catch (const StopRequest& stop) {
         return stop.status;
       }

@@ -278,8 +278,7 @@ TEST(SetupScreens, BreakAndEarlyEndOfInputLeaveTheOldConfiguration) {
     dir.write_file("hgbell.cfg", old_file);
     ScreenModel screen;
     screen.script_input(c.input);
-    RunContext context{screen, system_file_system(), system_clock()};
-    EXPECT_EQ(run_program(choose_mode(" SeTuP"), context), c.status);
+    EXPECT_EQ(run_program(choose_mode(" SeTuP"), screen, system_file_system(), system_clock()), c.status);
     EXPECT_EQ(dir.read_file("hgbell.cfg"), old_file);
     if (c.status == kExitError) {
       EXPECT_EQ(screen.text_at(13, 18, 6), "ERROR:");

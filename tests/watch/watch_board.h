@@ -12,6 +12,7 @@
 #include <string>
 
 #include "watch/watch.h"
+#include "watch/watch_console.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "support/temp_dir.h"
