@@ -5,14 +5,14 @@
 
 #include <stdexcept>
 
-#include "run/run_screen.h"
 #include "base/clock.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
+#include "board/work_files.h"
 #include "config/configuration.h"
 #include "files/file_system.h"
+#include "run/run_screen.h"
 #include "scan/callers_scan.h"
-#include "board/work_files.h"
 
 namespace hgbell::bench {
 namespace {
@@ -32,7 +32,8 @@ void BM_Scan(benchmark::State& state) {
   RunScreen screen(console, console);
   std::int64_t callers = 0;
   for (auto _ : state)
-    callers += scan_todays_callers(system_file_system(), system_clock(), screen, console.redraw_interval(), config).different_callers;
+    callers += scan_todays_callers(system_file_system(), system_clock(), screen, console.redraw_interval(), config)
+                   .different_callers;
   work_files::remove_stale(system_file_system());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRecords));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kRecords * 256));

@@ -37,10 +37,10 @@
 #include "app/program.h"
 #include "base/clock.h"
 #include "base/run_error.h"
-#include "config/configuration.h"
 #include "board/dos_path.h"
-#include "files/file_system.h"
 #include "board/work_files.h"
+#include "config/configuration.h"
+#include "files/file_system.h"
 #include "support/bulletin_shape.h"
 #include "support/screen_model.h"
 

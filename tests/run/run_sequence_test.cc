@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/program.h"
+#include "board/work_files.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
-#include "board/work_files.h"
 #include "support/bulletin_shape.h"
 #include "support/faulty_file_system.h"
 #include "support/screen_model.h"

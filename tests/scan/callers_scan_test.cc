@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run_screen.h"
 #include "base/run_error.h"
+#include "run/run_screen.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "scan/user_file.h"
@@ -492,7 +492,9 @@ TEST_F(CallersScan, AUserFileThatHoldsLessThanItClaimsIsAsEmptyAsAnEmptyOne) {
     claiming.cut_once_counted = c.cut;
     claiming.claimed = c.claimed;
     screen.clear_screen();
-    EXPECT_STREQ(testing::run_error_of([&] { scan_todays_callers(claiming, clock, run_screen, screen.redraw_interval(), config); }).what(),
+    EXPECT_STREQ(testing::run_error_of([&] {
+                   scan_todays_callers(claiming, clock, run_screen, screen.redraw_interval(), config);
+                 }).what(),
                  "cannot read USERS.DAT: it holds no user record");
     for (const char* name : kAllWorkFiles) EXPECT_FALSE(exists_here(name)) << name;
     EXPECT_TRUE(screen.blank());
@@ -581,13 +583,16 @@ TEST_F(CallersScan, WorkFileThatCannotBeWrittenIsAnError) {
     write_users({today_caller("SOMEONE")});
     FaultyFileSystem faulty;
     faulty.fail_writes(name, 0, ENOSPC);
-    const RunError error = testing::run_error_of([&] { scan_todays_callers(faulty, clock, run_screen, screen.redraw_interval(), config); });
+    const RunError error = testing::run_error_of(
+        [&] { scan_todays_callers(faulty, clock, run_screen, screen.redraw_interval(), config); });
     EXPECT_EQ(error.what_failed(), std::string("cannot write ") + name);
     EXPECT_EQ(error.reason(), std::strerror(ENOSPC));
 
     FaultyFileSystem locked;
     locked.fail_opens(name, EACCES);
-    EXPECT_EQ(testing::run_error_of([&] { scan_todays_callers(locked, clock, run_screen, screen.redraw_interval(), config); }).what_failed(),
+    EXPECT_EQ(testing::run_error_of([&] {
+                scan_todays_callers(locked, clock, run_screen, screen.redraw_interval(), config);
+              }).what_failed(),
               std::string("cannot create ") + name);
   }
 }

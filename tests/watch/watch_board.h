@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "watch/watch.h"
-#include "watch/watch_console.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "support/temp_dir.h"
+#include "watch/watch.h"
+#include "watch/watch_console.h"
 
 namespace hgbell::testing {
 
