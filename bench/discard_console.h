@@ -3,26 +3,28 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
-#include "console/console.h"
+#include "console/log.h"
+#include "console/screen.h"
 
 namespace hgbell::bench {
 
 /// A console that only counts what it is asked to write, at the pace a
 /// benchmark chooses, so the scan's own work is what is timed.
-class DiscardConsole : public Console {
+class DiscardConsole : public Screen, public Log {
  public:
   explicit DiscardConsole(std::optional<std::chrono::milliseconds> interval) : interval_(interval) {}
 
   void clear_screen() override {}
   void write_line(std::string_view text) override { bytes_ += static_cast<std::int64_t>(text.size()); }
-  std::string read_line() override { throw std::logic_error("no input in a benchmark"); }
   void pause(std::chrono::milliseconds) override {}
   std::optional<std::chrono::milliseconds> redraw_interval() const override { return interval_; }
+
+  void write_log_line(std::string_view) override {}
+  void write_notice(int, int, int, std::string_view) override {}
+  int write_warning(int, int, int, std::string_view) override { return 1; }
   void report_cause(const RunError&) override {}
-  void finish() override {}
 
   std::int64_t bytes() const { return bytes_; }
 

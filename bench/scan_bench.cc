@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "base/clock.h"
 #include "bench/bench_files.h"
 #include "bench/discard_console.h"
 #include "board/work_files.h"
@@ -29,10 +30,11 @@ void BM_Scan(benchmark::State& state) {
   config.search_text = "R";
   config.parse_choices();
   if (::chdir(scratch_directory().c_str()) != 0) throw std::runtime_error("cannot enter the scratch directory");
-  RunScreen screen(console);
+  RunScreen screen(console, console);
   std::int64_t callers = 0;
   for (auto _ : state)
-    callers += scan_todays_callers(system_file_system(), system_clock(), screen, config).different_callers;
+    callers += scan_todays_callers(system_file_system(), system_clock(), screen, console.redraw_interval(), config)
+                   .different_callers;
   work_files::remove_stale(system_file_system());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kRecords));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kRecords * 256));

@@ -183,8 +183,7 @@ int check_run(const std::uint8_t* data, std::size_t size) {
   hgbell::ScreenModel screen;
   TestClock clock;
   clock.set(kMoments[(flags >> 3) & 3]);
-  hgbell::RunContext context{screen, hgbell::system_file_system(), clock};
-  const int status = hgbell::run_program(hgbell::Mode::kRun, context);
+  const int status = hgbell::run_program(hgbell::Mode::kRun, screen, hgbell::system_file_system(), clock);
   if (::chdir(g_directory.c_str()) != 0) violation("the run left its directory");
 
   if (status != hgbell::kExitSuccess && status != hgbell::kExitError) violation("status " + std::to_string(status));

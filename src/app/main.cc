@@ -5,6 +5,7 @@
 #include "app/mode_choice.h"
 #include "app/program.h"
 #include "app/usage.h"
+#include "base/clock.h"
 #include "base/run_error.h"
 #include "console/plain_console.h"
 #include "console/stream_io.h"
@@ -16,6 +17,7 @@
 #include "files/file_system.h"
 #include "run/preflight.h"
 #include "watch/watch.h"
+#include "watch/watch_console.h"
 
 int main(int argc, char** argv) {
   using namespace hgbell;
@@ -63,6 +65,5 @@ int main(int argc, char** argv) {
   } else {
     console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   }
-  RunContext context{*console, system_file_system(), system_clock()};
-  return run_program(mode, context);
+  return run_program(mode, *console, system_file_system(), system_clock());
 }

@@ -1,23 +1,25 @@
 #include "app/program.h"
 
 #include "app/error_screen.h"
+#include "run/run_context.h"
 #include "run/run_sequence.h"
 #include "setup/setup_interview.h"
 
 namespace hgbell {
 
-int run_program(Mode mode, RunContext& context) {
+int run_program(Mode mode, Console& console, FileSystem& files, Clock& clock) {
   int status = kExitSuccess;
   try {
     try {
-      context.console.clear_screen();
+      console.clear_screen();
       if (mode == Mode::kSetup) {
-        run_setup_interview(context.console, context.files, context.clock);
+        run_setup_interview(console, files, clock);
       } else {
+        RunContext context{console, console, files, clock};
         run_mode(context);
       }
     } catch (const RunError& error) {
-      show_error_screen(context.console, error);
+      show_error_screen(console, console, error);
       status = kExitError;
     }
   } catch (const BreakRequest&) {
@@ -25,7 +27,7 @@ int run_program(Mode mode, RunContext& context) {
   } catch (const RunError&) {
     status = kExitError;  // the error screen itself failed: the terminal is gone
   }
-  context.console.finish();
+  console.finish();
   return status;
 }
 

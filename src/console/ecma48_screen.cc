@@ -4,15 +4,11 @@
 #include <charconv>
 #include <vector>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace hgbell {
 
 namespace {
-
-// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white)
-// to PC palette order (black, blue, green, cyan, red, magenta, brown, grey).
-constexpr int kPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr unsigned char kEscape = 0x1b;
 
@@ -192,15 +188,15 @@ void Ecma48Screen::colour(std::string_view parameters) {
     } else if (value == 25) {
       blink_ = false;
     } else if (value >= 30 && value <= 37) {
-      foreground_ = kPcColour[value - 30];
+      foreground_ = palette::kAnsiOrder[value - 30];
     } else if (value == 39) {
       foreground_ = 7;
     } else if (value >= 40 && value <= 47) {
-      background_ = kPcColour[value - 40];
+      background_ = palette::kAnsiOrder[value - 40];
     } else if (value == 49) {
       background_ = 0;
     } else if (value >= 90 && value <= 97) {
-      foreground_ = kPcColour[value - 90] | 8;
+      foreground_ = palette::kAnsiOrder[value - 90] | 8;
     }
   }
 }

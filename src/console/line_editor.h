@@ -40,8 +40,9 @@ class LineEditor {
   /// No byte came for a while: an Escape key pressed alone (or a sequence
   /// cut short) is refused, so it does not swallow the next key.
   Step idle();
-  /// A key whose character no answer can hold: refused as a key that would
-  /// make the line too long is, the line as it was.
+  /// A key whose character no answer can hold: refused the way a key that
+  /// would make the line too long is, with a beep and the line left as it
+  /// was.
   Step refuse();
   /// True while an escape sequence has begun and not yet ended.
   bool in_sequence() const { return state_ != State::kText; }

@@ -80,16 +80,12 @@ std::string PlainConsole::read_path_line() {
 
 void PlainConsole::report_cause(const RunError& error) {
   end_line();
-  (void)write_all(error_fd_, std::string("hgbell: ") + error.what() + std::string(kLineEnd));
+  (void)write_all(error_fd_, error_output_line(error.what()));
 }
 
 int PlainConsole::write_warning(int, int, int, std::string_view text) {
-  (void)write_all(error_fd_, "hgbell: warning: " + std::string(text) + std::string(kLineEnd));
+  (void)write_all(error_fd_, warning_output_line(text));
   return 1;
-}
-
-void PlainConsole::write_log_header(std::string_view text) {
-  write_log_line(text);
 }
 
 void PlainConsole::write_log_line(std::string_view text) {

@@ -22,20 +22,30 @@ class PlainConsole : public Console {
   PlainConsole(int input_fd, int output_fd, int error_fd, TextForm form = TextForm::kCodePage437);
   ~PlainConsole() override;
 
+  // The screen, whose rows are the log.
   void clear_screen() override;
   void write_line(std::string_view text) override;
+  void write_screen_note(int, int, int, std::string_view) override {}
+  void pause(std::chrono::milliseconds) override {}
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::nullopt; }
+
+  // Line input.
   std::string read_line() override;
   std::string read_path_line() override;
   std::size_t last_line_cut_from() const override { return input_.cut_from(); }
   bool reads_utf8() const override { return input_.form() == TextForm::kUtf8; }
+  void discard_typed_ahead() override {}
   bool can_retype() const override { return false; }
-  void pause(std::chrono::milliseconds) override {}
-  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::nullopt; }
-  void report_cause(const RunError& error) override;
-  void write_screen_note(int, int, int, std::string_view) override {}
-  int write_warning(int row, int column, int foreground, std::string_view text) override;
-  void write_log_header(std::string_view text) override;
+
+  // The rest of the log: its own lines, and on standard error warnings and
+  // causes.
   void write_log_line(std::string_view text) override;
+  void write_notice(int row, int column, int foreground, std::string_view text) override {
+    write_line_at(row, column, foreground, text);
+  }
+  int write_warning(int row, int column, int foreground, std::string_view text) override;
+  void report_cause(const RunError& error) override;
+
   void finish() override;
 
  protected:

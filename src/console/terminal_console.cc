@@ -15,14 +15,6 @@
 
 namespace hgbell {
 
-namespace {
-
-// PC palette order (black, blue, green, cyan, red, magenta, brown, grey)
-// to ANSI order (black, red, green, yellow, blue, magenta, cyan, white).
-constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-}  // namespace
-
 TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd, Clock& clock, TextForm form)
     : input_fd_(input_fd),
       output_fd_(output_fd),
@@ -77,8 +69,8 @@ void TerminalConsole::apply_colour(int foreground, int background) {
   std::string sequence = "\x1b[0;";
   if (foreground >= 16) sequence += "5;";
   int colour = foreground & 15;
-  sequence += std::to_string(colour >= 8 ? 90 + kAnsiColour[colour - 8] : 30 + kAnsiColour[colour]);
-  sequence += ";" + std::to_string(40 + kAnsiColour[background]) + "m";
+  sequence += std::to_string(colour >= 8 ? 90 + palette::kAnsiOrder[colour - 8] : 30 + palette::kAnsiOrder[colour]);
+  sequence += ";" + std::to_string(40 + palette::kAnsiOrder[background]) + "m";
   emit(sequence);
 }
 
@@ -242,7 +234,7 @@ void TerminalConsole::finish() {
   // Puts the cursor below the last line written, resets the attributes,
   // shows the cursor and gives the terminal its settings back.
   terminal_session::restore();
-  if (cause_ && !write_all(error_fd_, "hgbell: " + *cause_ + std::string(kLineEnd))) {
+  if (cause_ && !write_all(error_fd_, error_output_line(*cause_))) {
     throw RunError::from_errno("cannot write to standard error", errno);
   }
 }

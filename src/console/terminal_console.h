@@ -23,8 +23,13 @@ class TerminalConsole : public Console {
   TerminalConsole(int input_fd, int output_fd, int error_fd, Clock& clock, TextForm form = TextForm::kCodePage437);
   ~TerminalConsole() override;
 
+  // The screen.
   void clear_screen() override;
   void write_line(std::string_view text) override;
+  void pause(std::chrono::milliseconds limit) override;
+  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
+
+  // Line input.
   std::string read_line() override;
   std::string read_path_line() override;
   std::size_t last_line_cut_from() const override { return keyboard_ ? 0 : redirected_.cut_from(); }
@@ -32,9 +37,18 @@ class TerminalConsole : public Console {
   /// A keyboard can type a refused answer again; redirected input cannot.
   bool can_retype() const override { return keyboard_; }
   void discard_typed_ahead() override;
-  void pause(std::chrono::milliseconds limit) override;
-  std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
+
+  // What of the log a terminal shows: notices and warnings on the screen,
+  // the cause once the terminal is put back.
+  void write_log_line(std::string_view) override {}
+  void write_notice(int row, int column, int foreground, std::string_view text) override {
+    write_line_at(row, column, foreground, text);
+  }
+  int write_warning(int row, int column, int foreground, std::string_view text) override {
+    return write_wrapped(row, column, foreground, text);
+  }
   void report_cause(const RunError& error) override;
+
   void finish() override;
 
  protected:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace hgbell {
 
 /// The terminal's saved state, and putting it back. Whatever way the program
@@ -42,6 +44,14 @@ void restore_on_ending();
 /// Whether a plain line has gone out without its end yet: a signal that ends
 /// the program ends it first, so a log's last line is a whole line.
 void set_line_open(bool open);
+
+/// Room for restore_text's bytes.
+inline constexpr std::size_t kRestoreTextSize = 48;
+/// Formats into `text` the bytes that put the screen back with the prompt
+/// at `row`: the cursor to its start (or a new line, below the last row),
+/// the attributes reset, the cursor shown; returns their length. The two
+/// platform halves' one form of them.
+int restore_text(char (&text)[kRestoreTextSize], int row);
 
 }  // namespace terminal_session
 }  // namespace hgbell

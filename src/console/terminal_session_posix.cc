@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "console/stream_io.h"
@@ -26,7 +25,7 @@ std::atomic<bool> restored{false};
 
 // The restoring sequence is formatted ahead of time, since a signal handler
 // may only write bytes that already exist. Two buffers, switched atomically.
-char restore_text[2][48];
+char restore_bytes[2][kRestoreTextSize];
 std::atomic<int> restore_index{0};
 std::atomic<int> restore_length[2];
 
@@ -37,7 +36,7 @@ void put_back() {
   if (restored.exchange(true)) return;
   if (screen) {
     int index = restore_index.load();
-    (void)write_all(output_fd, restore_text[index], static_cast<std::size_t>(restore_length[index].load()));
+    (void)write_all(output_fd, restore_bytes[index], static_cast<std::size_t>(restore_length[index].load()));
   }
   if (have_saved) ::tcsetattr(input_fd, TCSADRAIN, &saved);
   raw_active.store(false);
@@ -53,13 +52,7 @@ void on_continue(int) {
 
 void set_prompt_row(int row) {
   int next = 1 - restore_index.load();
-  int length;
-  if (row > 25) {
-    length = std::snprintf(restore_text[next], sizeof restore_text[next], "\x1b[0m\x1b[?25h\r\n");
-  } else {
-    length = std::snprintf(restore_text[next], sizeof restore_text[next], "\x1b[%d;1H\x1b[0m\x1b[?25h", row);
-  }
-  restore_length[next].store(length);
+  restore_length[next].store(restore_text(restore_bytes[next], row));
   restore_index.store(next);
 }
 

@@ -1,7 +1,5 @@
 #include <atomic>
-#include <cstdio>
 
-#include "console/console.h"
 #include "console/stream_io.h"
 #include "console/terminal_io.h"
 #include "console/terminal_session.h"
@@ -26,10 +24,8 @@ void put_back() {
   if (restored.exchange(true)) return;
   if (screen) {
     // The same restoring bytes as on a terminal, drawn through the console.
-    char text[48];
-    const int row = prompt_row.load();
-    const int length = row > Console::kRows ? std::snprintf(text, sizeof text, "\x1b[0m\x1b[?25h\r\n")
-                                            : std::snprintf(text, sizeof text, "\x1b[%d;1H\x1b[0m\x1b[?25h", row);
+    char text[kRestoreTextSize];
+    const int length = restore_text(text, prompt_row.load());
     (void)terminal_io::draw(output_fd, std::string_view(text, static_cast<std::size_t>(length)));
   }
   if (have_saved) ::SetConsoleMode(input, saved_mode);

@@ -33,16 +33,16 @@ constexpr int kBulletinColumn = 32;
 
 /// The column at which a line is centred on the screen.
 constexpr int centred(std::string_view text) {
-  return static_cast<int>((Console::kColumns - text.size()) / 2 + 1);
+  return static_cast<int>((Screen::kColumns - text.size()) / 2 + 1);
 }
 
 }  // namespace
 
 void RunScreen::show_banner() {
   constexpr std::string_view kProduct = kProductLine;
-  console_.write_line_at(kProductRow, centred(kProduct), kYellow, kProduct);
-  console_.write_line_at(kTitleRow, 21, kWhite, "Who Called Recently  -  Bulletin Generator");
-  console_.write_line_at(kSubtitleRow, 16, kLightGreen, "Today's callers from USERS.DAT, as MONO and ANSI bulletins.");
+  screen_.write_line_at(kProductRow, centred(kProduct), kYellow, kProduct);
+  screen_.write_line_at(kTitleRow, 21, kWhite, "Who Called Recently  -  Bulletin Generator");
+  screen_.write_line_at(kSubtitleRow, 16, kLightGreen, "Today's callers from USERS.DAT, as MONO and ANSI bulletins.");
 }
 
 constexpr std::string_view kWaiting = "Waiting for the other run in this folder to finish.";
@@ -51,30 +51,29 @@ constexpr std::string_view kNoLocks = "No file locks here: concurrent runs are t
 
 void RunScreen::show_waiting(bool in_this_folder) {
   const std::string_view text = in_this_folder ? kWaiting : kWaitingElsewhere;
-  console_.write_notice(kWaitingRow, centred(text), kYellow, text);
+  log_.write_notice(kWaitingRow, centred(text), kYellow, text);
 }
 
 void RunScreen::clear_waiting() {
   // The longer line's width covers the shorter one.
-  console_.write_line_at(kWaitingRow, centred(kWaiting), kYellow, std::string(kWaiting.size(), ' '));
+  screen_.write_line_at(kWaitingRow, centred(kWaiting), kYellow, std::string(kWaiting.size(), ' '));
 }
 
 void RunScreen::show_no_locks() {
   // On the screen (a plain console's log) and, from a plain console, on
   // standard error too, where a nightly event's errors are looked for.
-  console_.write_line_at(kNoLocksRow, centred(kNoLocks), kLightRed, kNoLocks);
-  console_.write_warning(kNoLocksRow, centred(kNoLocks), kLightRed, kNoLocks);
+  screen_.write_line_at(kNoLocksRow, centred(kNoLocks), kLightRed, kNoLocks);
+  log_.write_warning(kNoLocksRow, centred(kNoLocks), kLightRed, kNoLocks);
 }
 
 void RunScreen::show_search_mode(SearchChoice choice) {
   switch (choice) {
     case SearchChoice::kRealName:
-      console_.write_line_at(kSearchRow, kSearchColumn, blinking(kLightRed),
-                             "Searching for Recent Callers' REAL name.");
+      screen_.write_line_at(kSearchRow, kSearchColumn, blinking(kLightRed), "Searching for Recent Callers' REAL name.");
       break;
     case SearchChoice::kAlias:
-      console_.write_line_at(kSearchRow, kSearchColumn, blinking(kLightRed),
-                             "Searching for Recent Callers' ALIAS name.");
+      screen_.write_line_at(kSearchRow, kSearchColumn, blinking(kLightRed),
+                            "Searching for Recent Callers' ALIAS name.");
       break;
     case SearchChoice::kNone:
       break;
@@ -82,25 +81,25 @@ void RunScreen::show_search_mode(SearchChoice choice) {
 }
 
 void RunScreen::show_counts(std::int64_t different_callers, std::int64_t new_callers) {
-  console_.write_line_at(kDifferentCallersRow, kCounterLabelColumn, kCyan, "Different Callers Today: ");
-  console_.write_line_at(kDifferentCallersRow, kCounterColumn, kWhite, number_form(different_callers));
-  console_.write_line_at(kNewCallersRow, kCounterLabelColumn, kCyan, "  New Callers For Today: ");
-  console_.write_line_at(kNewCallersRow, kCounterColumn, kWhite, number_form(new_callers));
+  screen_.write_line_at(kDifferentCallersRow, kCounterLabelColumn, kCyan, "Different Callers Today: ");
+  screen_.write_line_at(kDifferentCallersRow, kCounterColumn, kWhite, number_form(different_callers));
+  screen_.write_line_at(kNewCallersRow, kCounterLabelColumn, kCyan, "  New Callers For Today: ");
+  screen_.write_line_at(kNewCallersRow, kCounterColumn, kWhite, number_form(new_callers));
 }
 
 void RunScreen::show_search_complete() {
   // As long as the longer search line, so that none of it stays.
-  console_.write_line_at(kSearchRow, kSearchColumn, kLightBlue, "  Search for Recent Callers complete.     ");
+  screen_.write_line_at(kSearchRow, kSearchColumn, kLightBlue, "  Search for Recent Callers complete.     ");
 }
 
 void RunScreen::announce_bulletins() {
-  console_.write_line_at(kMonoRow, kBulletinColumn, kLightGrey, "Creating MONO screen.");
-  console_.write_line_at(kAnsiRow, kBulletinColumn, kLightBlue, "Creating ANSI screen.");
+  screen_.write_line_at(kMonoRow, kBulletinColumn, kLightGrey, "Creating MONO screen.");
+  screen_.write_line_at(kAnsiRow, kBulletinColumn, kLightBlue, "Creating ANSI screen.");
 }
 
 void RunScreen::show_leftover(const RunError& error) {
-  console_.write_warning(kLeftoverRow, 1, kLightRed,
-                         std::string(error.what()) + " (both bulletins are new; the next run removes it)");
+  log_.write_warning(kLeftoverRow, 1, kLightRed,
+                     std::string(error.what()) + " (both bulletins are new; the next run removes it)");
 }
 
 }  // namespace hgbell

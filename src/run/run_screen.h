@@ -7,17 +7,19 @@
 
 #include "base/run_error.h"
 #include "config/configuration.h"
-#include "console/console.h"
+#include "console/log.h"
+#include "console/screen.h"
 #include "scan/callers_scan.h"
 
 namespace hgbell {
 
 /// Every row of the run-mode screen, drawn in the order of the run: the
 /// banner, the search line, the scan's counters, the search's end and the
-/// two bulletin lines.
+/// two bulletin lines. The notice and the warnings go through the log,
+/// which decides where they are shown.
 class RunScreen : public CounterDisplay {
  public:
-  explicit RunScreen(Console& console) : console_(console) {}
+  RunScreen(Screen& screen, Log& log) : screen_(screen), log_(log) {}
 
   /// The three banner lines at rows 1, 3 and 5.
   void show_banner();
@@ -34,7 +36,6 @@ class RunScreen : public CounterDisplay {
   void show_search_mode(SearchChoice choice);
   /// The two counters, redrawn while the scan runs.
   void show_counts(std::int64_t different_callers, std::int64_t new_callers) override;
-  std::optional<std::chrono::milliseconds> redraw_interval() const override { return console_.redraw_interval(); }
   /// The search line becomes the line saying the search is complete.
   void show_search_complete();
   /// The two lines under the counters, before the bulletins are written.
@@ -43,7 +44,8 @@ class RunScreen : public CounterDisplay {
   void show_leftover(const RunError& error);
 
  private:
-  Console& console_;
+  Screen& screen_;
+  Log& log_;
 };
 
 }  // namespace hgbell

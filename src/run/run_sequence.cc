@@ -39,8 +39,8 @@ std::vector<LockedFolder> folders_to_lock(FileSystem& files, const Configuration
 // failed run, so the listing is read back from hgbwout.dat rather than
 // passed on in memory.
 void run_mode(RunContext& context) {
-  context.console.write_log_header(log_header(context.clock.local(context.clock.now())));
-  RunScreen screen(context.console);
+  context.log.write_log_line(log_header(context.clock.local(context.clock.now())));
+  RunScreen screen(context.screen, context.log);
   screen.show_banner();
   // What hgbell.cfg names is written only with its owner's own rights.
   refuse_root_for_another_user(context.files, "hgbell");
@@ -65,7 +65,8 @@ void run_mode(RunContext& context) {
   }
   screen.show_search_mode(config.search);
 
-  const ScanResult scan = scan_todays_callers(context.files, context.clock, screen, config);
+  const ScanResult scan =
+      scan_todays_callers(context.files, context.clock, screen, context.screen.redraw_interval(), config);
   const CallerTable table = load_caller_table(context.files, scan.today);
   screen.show_search_complete();
   write_listing_file(context.files, table, config);
@@ -81,8 +82,8 @@ void run_mode(RunContext& context) {
   // A log's last line says the run did its work, as plainly as a failure.
   const auto callers =
       std::count_if(listing.begin(), listing.end(), [](const std::string& row) { return !row.empty(); });
-  context.console.write_log_line("hgbell: wrote " + config.mono_path + " and " + config.ansi_path + ", " +
-                                 std::to_string(callers) + (callers == 1 ? " caller" : " callers"));
+  context.log.write_log_line("hgbell: wrote " + config.mono_path + " and " + config.ansi_path + ", " +
+                             std::to_string(callers) + (callers == 1 ? " caller" : " callers"));
 }
 
 }  // namespace hgbell

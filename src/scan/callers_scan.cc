@@ -66,7 +66,8 @@ class RedrawPacing {
 
 }  // namespace
 
-ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& counters, const Configuration& config) {
+ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& counters,
+                               std::optional<std::chrono::milliseconds> redraw_interval, const Configuration& config) {
   // Lines an earlier run left behind would show its callers in this bulletin.
   work_files::remove_stale(files);
   UserFile users(files, config.user_file_path);
@@ -80,7 +81,7 @@ ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& 
   // whose first record is already bad leaves no work file behind.
   std::optional<WorkFileWriter> work;
   const std::optional<UserRecord::Field> name = name_field(config.search);
-  RedrawPacing pacing(clock, counters.redraw_interval());
+  RedrawPacing pacing(clock, redraw_interval);
   bool read_any = false;
   while (const RecordBlock block = users.next_block()) {
     for (std::size_t i = 0; i < block.count; ++i) {

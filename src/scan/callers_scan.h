@@ -23,17 +23,16 @@ class CounterDisplay {
  public:
   virtual ~CounterDisplay() = default;
   virtual void show_counts(std::int64_t different_callers, std::int64_t new_callers) = 0;
-  /// How often the counts may be redrawn during the scan; none when only
-  /// the final counts are worth showing.
-  virtual std::optional<std::chrono::milliseconds> redraw_interval() const = 0;
 };
 
 /// Reads every record of the user file (config line 6) and writes today's
-/// callers to the five work files, showing the counts as often as the
-/// display wants them redrawn and once more at the end. The date is read
+/// callers to the five work files, showing the counts at most every
+/// `redraw_interval` (the screen's) and once more at the end, only then
+/// when there is none. The date is read
 /// from `clock` once, before the first record: every record is compared
 /// with that one date, however long the scan takes. The redraws are paced
-/// by the clock's steady time.
-ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& counters, const Configuration& config);
+/// by the clock's steady time, at most every `redraw_interval`.
+ScanResult scan_todays_callers(FileSystem& files, Clock& clock, CounterDisplay& counters,
+                               std::optional<std::chrono::milliseconds> redraw_interval, const Configuration& config);
 
 }  // namespace hgbell

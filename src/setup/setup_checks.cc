@@ -5,7 +5,7 @@
 
 #include "base/cp437.h"
 #include "base/run_error.h"
-#include "console/console.h"
+#include "console/line_input.h"
 
 namespace hgbell {
 

@@ -92,17 +92,17 @@ const char* unstorable_part(std::string_view answer) {
   return nullptr;
 }
 
-void show_question(Console& console, int number, const Question& question) {
-  console.write_line_at(2, 6, kLightCyan, kHeader);
+void show_question(Screen& screen, int number, const Question& question) {
+  screen.write_line_at(2, 6, kLightCyan, kHeader);
   // "Question 10 of 10" is one character longer, so it starts one column left.
-  console.write_line_at(4, 1, kLightRed,
-                        std::string(number < 10 ? 33 : 32, ' ') + "Question " + std::to_string(number) + " of 10");
+  screen.write_line_at(4, 1, kLightRed,
+                       std::string(number < 10 ? 33 : 32, ' ') + "Question " + std::to_string(number) + " of 10");
   for (std::size_t i = 0; i < question.line_count; ++i) {
     const QuestionLine& line = question.lines[i];
     std::string text(static_cast<std::size_t>(line.lead_blanks), ' ');
     text += line.words;
     text.append(static_cast<std::size_t>(line.trail_blanks), ' ');
-    console.write_line_at(line.row, line.column, line.colour, text);
+    screen.write_line_at(line.row, line.column, line.colour, text);
   }
 }
 
@@ -183,7 +183,7 @@ void run_setup_interview(Console& console, FileSystem& files, Clock& clock) {
   }
   int row = 16;
   for (const std::string& warning : warnings) {
-    if (row > Console::kRows) break;
+    if (row > Screen::kRows) break;
     row += console.write_warning(row, 1, kLightRed, warning);
   }
 }

@@ -7,6 +7,7 @@
 #include "ending/exit_status.h"
 #include "run/run_context.h"
 #include "run/run_sequence.h"
+#include "watch/watch_console.h"
 #include "watch/watch_schedule.h"
 
 namespace hgbell {
@@ -93,22 +94,23 @@ class WatchedFolder {
 
 /// One run, as a plain run makes it, and its outcome on a line; whether it
 /// succeeded. Its waits for another run's lock end at a stop (StopRequest).
-bool run_once(WatchConsole& console, FileSystem& files, Clock& clock) {
-  RunContext context{console, files, clock};
+bool run_once(Log& log, FileSystem& files, Clock& clock) {
+  NoScreen screen;
+  RunContext context{screen, log, files, clock};
   try {
-    run_mode(context);  // its last line, through the console, says what it wrote
+    run_mode(context);  // its last line, through the log, says what it wrote
     return true;
   } catch (const RunError& error) {
     // As after any failed run, the earlier bulletins stay; the schedule
     // brings the next try.
-    console.report_cause(error);
+    log.report_cause(error);
     return false;
   }
 }
 
 }  // namespace
 
-int run_watch(WatchConsole& console, FileSystem& files, Clock& clock) {
+int run_watch(Log& log, FileSystem& files, Clock& clock) {
   WatchSchedule schedule;
   WatchedFiles watched(files, clock);
   const WatchedFolder folder(files);
@@ -116,14 +118,14 @@ int run_watch(WatchConsole& console, FileSystem& files, Clock& clock) {
     try {
       folder.check();
     } catch (const RunError& error) {
-      console.report_cause(error);
+      log.report_cause(error);
       return kExitError;
     }
     const WatchSnapshot snapshot = watched.snapshot();
     if (schedule.due(snapshot, clock.steady())) {
       bool succeeded = false;
       try {
-        succeeded = run_once(console, files, clock);
+        succeeded = run_once(log, files, clock);
       } catch (const StopRequest& stop) {
         // It came while the run waited for another run's lock: the run had
         // touched nothing yet, so the watch ends at once with its status.

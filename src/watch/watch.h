@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/clock.h"
+#include "console/log.h"
 #include "files/file_system.h"
 #include "watch/watch_console.h"
 
@@ -18,6 +19,6 @@ inline constexpr std::chrono::milliseconds kWatchInterval{1000};
 /// watch goes on. `clock` gives the date, times the schedule and sleeps
 /// between looks, and its waits end at a stop. Returns the exit status
 /// once a stop is asked for.
-int run_watch(WatchConsole& console, FileSystem& files, Clock& clock);
+int run_watch(Log& log, FileSystem& files, Clock& clock);
 
 }  // namespace hgbell

@@ -11,7 +11,7 @@ TEST(ErrorScreen, ClearsAndShowsTheTwoLinesThenPauses) {
   ScreenModel screen;
   screen.move_cursor(5, 5);
   screen.write_line("left over");
-  show_error_screen(screen, RunError("cannot open hgbell.cfg", "No such file or directory"));
+  show_error_screen(screen, screen, RunError("cannot open hgbell.cfg", "No such file or directory"));
   EXPECT_EQ(screen.row_text(5), std::string(80, ' '));
   EXPECT_EQ(screen.text_at(13, 1, 17), std::string(17, ' '));
   EXPECT_EQ(screen.text_at(13, 18, 47), "ERROR: Please check HGBELL.CFG file for errors.");
@@ -25,7 +25,7 @@ TEST(ErrorScreen, ClearsAndShowsTheTwoLinesThenPauses) {
 
 TEST(ErrorScreen, TheCauseStandsOnALineOfItsOwnBelow) {
   ScreenModel screen;
-  show_error_screen(screen, RunError("cannot open hgbell.cfg", "No such file or directory"));
+  show_error_screen(screen, screen, RunError("cannot open hgbell.cfg", "No such file or directory"));
   const std::string cause = "cannot open hgbell.cfg: No such file or directory";
   const int column = static_cast<int>((80 - cause.size()) / 2 + 1);
   EXPECT_EQ(screen.text_at(15, column, cause.size()), cause);

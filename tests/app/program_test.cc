@@ -15,8 +15,7 @@ namespace {
 TEST(Program, RunWithoutConfigurationEndsOnTheErrorScreenWithStatusOne) {
   testing::TempDir dir;
   ScreenModel screen;
-  RunContext context{screen, system_file_system(), system_clock()};
-  EXPECT_EQ(run_program(choose_mode(""), context), kExitError);
+  EXPECT_EQ(run_program(choose_mode(""), screen, system_file_system(), system_clock()), kExitError);
   EXPECT_EQ(screen.text_at(13, 18, 6), "ERROR:");
   EXPECT_EQ(screen.text_at(1, 26, 20), std::string(20, ' ')) << "the banner is cleared away";
   EXPECT_EQ(screen.reported_cause(), "cannot open hgbell.cfg: No such file or directory");
@@ -27,8 +26,7 @@ TEST(Program, BreakAtTheKeyboardEndsWithStatus130) {
   testing::TempDir dir;
   ScreenModel screen;
   screen.script_input({ScreenModel::kBreak});
-  RunContext context{screen, system_file_system(), system_clock()};
-  EXPECT_EQ(run_program(choose_mode("setup"), context), kExitBreak);
+  EXPECT_EQ(run_program(choose_mode("setup"), screen, system_file_system(), system_clock()), kExitBreak);
   EXPECT_FALSE(dir.exists("hgbell.cfg"));
   EXPECT_TRUE(screen.pauses().empty()) << "no error screen";
   EXPECT_TRUE(screen.finished());
@@ -62,8 +60,7 @@ TEST(SetupScreens, BreakAndEarlyEndOfInputLeaveTheOldConfiguration) {
     dir.write_file("hgbell.cfg", old_file);
     ScreenModel screen;
     screen.script_input(c.input);
-    RunContext context{screen, system_file_system(), system_clock()};
-    EXPECT_EQ(run_program(choose_mode(" SeTuP"), context), c.status);
+    EXPECT_EQ(run_program(choose_mode(" SeTuP"), screen, system_file_system(), system_clock()), c.status);
     EXPECT_EQ(dir.read_file("hgbell.cfg"), old_file);
     if (c.status == kExitError) {
       EXPECT_EQ(screen.text_at(13, 18, 6), "ERROR:");

@@ -85,8 +85,7 @@ class RunFaults : public ::testing::Test {
   }
 
   int run(FileSystem& files, std::string_view tail = "") {
-    RunContext context{screen_, files, clock_};
-    return run_program(choose_mode(tail), context);
+    return run_program(choose_mode(tail), screen_, files, clock_);
   }
 
   /// The error screen, with a cause that names `cause_part`.

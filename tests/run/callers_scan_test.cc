@@ -78,14 +78,12 @@ class WatchingFileSystem : public FaultyFileSystem {
 /// The counts' display, telling at which steady times it was drawn.
 class TimedCounts : public CounterDisplay {
  public:
-  TimedCounts(Clock& clock, std::optional<std::chrono::milliseconds> interval) : clock_(clock), interval_(interval) {}
+  explicit TimedCounts(Clock& clock) : clock_(clock) {}
   void show_counts(std::int64_t, std::int64_t) override { shown.push_back(clock_.steady()); }
-  std::optional<std::chrono::milliseconds> redraw_interval() const override { return interval_; }
   std::vector<std::chrono::milliseconds> shown;
 
  private:
   Clock& clock_;
-  std::optional<std::chrono::milliseconds> interval_;
 };
 
 /// A record of a caller whose last call was on 03/05/24 (the fixture's today).
@@ -141,12 +139,12 @@ class CallersScan : public ::testing::Test {
     for (const RecordBuilder& record : records) bytes += record.bytes();
     write_here("USERS.DAT", bytes + tail);
   }
-  ScanResult scan() { return scan_todays_callers(files, clock, run_screen, config); }
+  ScanResult scan() { return scan_todays_callers(files, clock, run_screen, screen.redraw_interval(), config); }
   std::string file(const std::string& name) const { return read_here(name); }
 
   TempDir dir;
   PacedScreen screen;
-  RunScreen run_screen{screen};
+  RunScreen run_screen{screen, screen};
   WatchingFileSystem files;
   TestClock clock;
   Configuration config;
@@ -427,8 +425,8 @@ TEST_F(CallersScan, TheCountsAreRedrawnAtMostOncePerIntervalOfSteadyTime) {
     TestClock paced;
     paced.set(TestClock::at(2024, 3, 5, 15, 0));
     files.each_read = [&] { paced.advance(c.step); };
-    TimedCounts counts(paced, c.interval);
-    scan_todays_callers(files, paced, counts, config);
+    TimedCounts counts(paced);
+    scan_todays_callers(files, paced, counts, c.interval, config);
     EXPECT_EQ(counts.shown, c.shown);
   }
 }
@@ -538,7 +536,9 @@ TEST_F(CallersScan, AUserFileThatHoldsLessThanItClaimsIsAsEmptyAsAnEmptyOne) {
     claiming.cut_once_counted = c.cut;
     claiming.claimed = c.claimed;
     screen.clear_screen();
-    EXPECT_STREQ(testing::run_error_of([&] { scan_todays_callers(claiming, clock, run_screen, config); }).what(),
+    EXPECT_STREQ(testing::run_error_of([&] {
+                   scan_todays_callers(claiming, clock, run_screen, screen.redraw_interval(), config);
+                 }).what(),
                  "cannot read USERS.DAT: it holds no user record");
     for (const char* name : kAllWorkFiles) EXPECT_FALSE(exists_here(name)) << name;
     EXPECT_TRUE(screen.blank());
@@ -627,13 +627,16 @@ TEST_F(CallersScan, WorkFileThatCannotBeWrittenIsAnError) {
     write_users({today_caller("SOMEONE")});
     FaultyFileSystem faulty;
     faulty.fail_writes(name, 0, ENOSPC);
-    const RunError error = testing::run_error_of([&] { scan_todays_callers(faulty, clock, run_screen, config); });
+    const RunError error = testing::run_error_of(
+        [&] { scan_todays_callers(faulty, clock, run_screen, screen.redraw_interval(), config); });
     EXPECT_EQ(error.what_failed(), std::string("cannot write ") + name);
     EXPECT_EQ(error.reason(), std::strerror(ENOSPC));
 
     FaultyFileSystem locked;
     locked.fail_opens(name, EACCES);
-    EXPECT_EQ(testing::run_error_of([&] { scan_todays_callers(locked, clock, run_screen, config); }).what_failed(),
+    EXPECT_EQ(testing::run_error_of([&] {
+                scan_todays_callers(locked, clock, run_screen, screen.redraw_interval(), config);
+              }).what_failed(),
               std::string("cannot create ") + name);
   }
 }
@@ -671,8 +674,9 @@ struct ScanOutcome {
   std::vector<std::string> files;
 };
 
-ScanOutcome scan_outcome(FileSystem& files, Clock& clock, CounterDisplay& counters, const Configuration& config) {
-  ScanOutcome outcome{scan_todays_callers(files, clock, counters, config), {}};
+ScanOutcome scan_outcome(FileSystem& files, Clock& clock, CounterDisplay& counters,
+                         std::optional<std::chrono::milliseconds> redraw_interval, const Configuration& config) {
+  ScanOutcome outcome{scan_todays_callers(files, clock, counters, redraw_interval, config), {}};
   for (const char* name : kScanFiles) outcome.files.push_back(read_here(name));
   return outcome;
 }
@@ -722,7 +726,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAtTheLastWholeRecord) {
       {
         TempDir oracle_dir;
         write_here("USERS.DAT", users.substr(0, static_cast<std::size_t>(std::max(left, kFirstRead)) * 256));
-        expected = scan_outcome(files, clock, run_screen, config);
+        expected = scan_outcome(files, clock, run_screen, screen.redraw_interval(), config);
       }
       TempDir case_dir;
       write_here("USERS.DAT", users);
@@ -730,7 +734,7 @@ TEST_F(CallersScan, UserFileCutShortUnderTheScanEndsItAtTheLastWholeRecord) {
       cut_files.after_first_read = [&] {
         std::filesystem::resize_file("USERS.DAT", static_cast<std::uintmax_t>(c.length));
       };
-      const ScanOutcome got = scan_outcome(cut_files, clock, run_screen, config);
+      const ScanOutcome got = scan_outcome(cut_files, clock, run_screen, screen.redraw_interval(), config);
       EXPECT_GT(got.result.different_callers, 0);
       expect_same(got, expected);
     }

@@ -12,7 +12,7 @@ namespace {
 
 TEST(Banner, ThreeLinesAtRowsOneThreeFiveInTheirColours) {
   ScreenModel screen;
-  RunScreen(screen).show_banner();
+  RunScreen(screen, screen).show_banner();
   // The product line, centred on row 1 in yellow.
   const std::string product = std::string("HarrowgateBellwether  (v ") + kVersion + ")";
   const int column = static_cast<int>((80 - product.size()) / 2 + 1);
@@ -48,7 +48,7 @@ TEST(SearchMode, BlinkingMessageOnlyForTheFourLetters) {
   };
   for (const Case& c : cases) {
     ScreenModel screen;
-    RunScreen(screen).show_search_mode(parse_search_choice(c.choice));
+    RunScreen(screen, screen).show_search_mode(parse_search_choice(c.choice));
     if (c.message == nullptr) {
       EXPECT_TRUE(screen.blank()) << c.choice;
       continue;
@@ -64,7 +64,7 @@ TEST(SearchMode, BlinkingMessageOnlyForTheFourLetters) {
 
 TEST(SearchComplete, TheCompletionLineCoversTheSearchMessage) {
   ScreenModel screen;
-  RunScreen run_screen(screen);
+  RunScreen run_screen(screen, screen);
   run_screen.show_search_mode(SearchChoice::kAlias);
   run_screen.show_search_complete();
   EXPECT_EQ(screen.text_at(11, 23, 42), "  Search for Recent Callers complete.     ");
@@ -77,7 +77,7 @@ TEST(SearchComplete, TheCompletionLineCoversTheSearchMessage) {
 
 TEST(Counters, BothNumbersAfterTheirLabelsAtRowsThirteenAndFourteen) {
   ScreenModel screen;
-  RunScreen(screen).show_counts(1234, 7);
+  RunScreen(screen, screen).show_counts(1234, 7);
   EXPECT_EQ(screen.text_at(13, 29, 30), "Different Callers Today: 1234 ");
   EXPECT_EQ(screen.text_at(14, 29, 27), "  New Callers For Today: 7 ");
   EXPECT_EQ(screen.attribute_at(13, 29), colour_attribute(3, 0));
@@ -88,7 +88,7 @@ TEST(Counters, BothNumbersAfterTheirLabelsAtRowsThirteenAndFourteen) {
 
 TEST(BulletinAnnouncement, BothBulletinsOnTheirRows) {
   ScreenModel screen;
-  RunScreen(screen).announce_bulletins();
+  RunScreen(screen, screen).announce_bulletins();
   EXPECT_EQ(screen.text_at(17, 32, 21), "Creating MONO screen.");
   EXPECT_EQ(screen.text_at(18, 32, 21), "Creating ANSI screen.");
   for (int column = 32; column < 53; ++column) {

@@ -13,7 +13,8 @@ namespace hgbell {
 
 /// A console that draws into 80 x 25 cells of character and colour
 /// attribute, for tests: they assert rows, columns and colours here instead
-/// of reading escape sequences. Typed lines come from a script.
+/// of reading escape sequences. Typed lines come from a script; of the log
+/// it keeps what a terminal shows.
 class ScreenModel : public Console {
  public:
   struct Cell {
@@ -25,12 +26,26 @@ class ScreenModel : public Console {
 
   void clear_screen() override;
   void write_line(std::string_view text) override;
-  std::string read_line() override;
-  bool can_retype() const override { return can_retype_; }
-  void discard_typed_ahead() override { ++discards_; }
   void pause(std::chrono::milliseconds limit) override;
   std::optional<std::chrono::milliseconds> redraw_interval() const override { return std::chrono::milliseconds(50); }
+
+  std::string read_line() override;
+  std::string read_path_line() override { return read_line(); }
+  std::size_t last_line_cut_from() const override { return 0; }
+  bool reads_utf8() const override { return false; }
+  bool can_retype() const override { return can_retype_; }
+  void discard_typed_ahead() override { ++discards_; }
+
+  // The log as a terminal keeps it: notices and warnings on the screen.
+  void write_log_line(std::string_view) override {}
+  void write_notice(int row, int column, int foreground, std::string_view text) override {
+    write_line_at(row, column, foreground, text);
+  }
+  int write_warning(int row, int column, int foreground, std::string_view text) override {
+    return write_wrapped(row, column, foreground, text);
+  }
   void report_cause(const RunError& error) override;
+
   void finish() override { finished_ = true; }
 
   /// Lines that read_line returns, in order; an entry of kBreak acts as

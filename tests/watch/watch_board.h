@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "support/test_clock.h"
 #include "watch/watch.h"
+#include "watch/watch_console.h"
 
 namespace hgbell::testing {
 

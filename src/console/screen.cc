@@ -1,21 +1,13 @@
-#include "console/console.h"
+#include "console/screen.h"
 
-#include "base/cp437.h"
+#include <string>
+
 #include "base/run_error.h"
 #include "console/word_wrap.h"
 
 namespace hgbell {
 
-std::string unstorable_reason(char32_t character) {
-  const std::string name = cp437::code_point_name(character);
-  if (const std::optional<unsigned char> control = cp437::control_shown_as(character)) {
-    return name + ", which a PC shows for control byte " + std::to_string(*control) +
-           ": sent to callers, that byte acts as a control instead";
-  }
-  return name + ", which code page 437 lacks";
-}
-
-void Console::set_colour(int foreground, int background) {
+void Screen::set_colour(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 7) {
     throw RunError("cannot set colour " + std::to_string(foreground) + " on " + std::to_string(background),
                    "illegal function call");
@@ -23,7 +15,7 @@ void Console::set_colour(int foreground, int background) {
   apply_colour(foreground, background);
 }
 
-void Console::move_cursor(int row, int column) {
+void Screen::move_cursor(int row, int column) {
   if (row < 1 || row > kRows || column < 1 || column > kColumns) {
     throw RunError("cannot move cursor to row " + std::to_string(row) + ", column " + std::to_string(column),
                    "illegal function call");
@@ -31,13 +23,13 @@ void Console::move_cursor(int row, int column) {
   apply_cursor(row, column);
 }
 
-void Console::write_line_at(int row, int column, int foreground, std::string_view text) {
+void Screen::write_line_at(int row, int column, int foreground, std::string_view text) {
   set_colour(foreground, 0);
   move_cursor(row, column);
   write_line(text);
 }
 
-int Console::write_warning(int row, int column, int foreground, std::string_view text) {
+int Screen::write_wrapped(int row, int column, int foreground, std::string_view text) {
   // The rows after the first are indented, so each warning stands apart.
   constexpr std::size_t kIndent = 2;
   const int room = kColumns - column + 1;
