@@ -12,7 +12,7 @@ int run_program(Mode mode, RunContext& context) {
     try {
       context.console.clear_screen();
       if (mode == Mode::kSetup) {
-        run_setup_interview(context.console, context.files);
+        run_setup_interview(context.console, context.files, context.acting);
       } else {
         run_mode(context);
       }

@@ -7,7 +7,7 @@
 
 namespace hgbell {
 
-/// What file_info shows of a file that tells one version of it from the next:
+/// What look_at shows of a file that tells one version of it from the next:
 /// whether it is there, its size, when it was last written and which file
 /// it is (a file put in its place by a rename is another). Any file system
 /// keeps these, a network share and a DOS emulator's folder too.

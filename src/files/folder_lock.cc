@@ -1,8 +1,8 @@
 #include "files/folder_lock.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
-#include <tuple>
 
 #include "base/run_error.h"
 
@@ -13,7 +13,7 @@ namespace {
 constexpr std::chrono::milliseconds kRetryEvery{100};
 
 struct Identified {
-  FileInfo info;
+  FileId id;
   const LockedFolder* folder;
 };
 
@@ -27,19 +27,18 @@ FolderLock::FolderLock(FileSystem& files, const std::vector<LockedFolder>& folde
   // per folder, found by identity rather than by spelling.
   std::vector<Identified> order;
   for (const LockedFolder& folder : folders) {
-    Identified entry{{}, &folder};
-    const bool folder_there =
-        files.file_info(folder.path, &entry.info) && entry.info.kind == FileInfo::Kind::kDirectory;
-    if (!folder_there && &folder != &folders.front()) continue;
+    Identified entry{folder.id, &folder};
+    if (!entry.id.known()) {
+      const std::optional<FileInfo> info = files.look_at(folder.path);
+      if (info && info->kind == FileInfo::Kind::kDirectory) entry.id = info->id;
+    }
+    if (!entry.id.known() && &folder != &folders.front()) continue;
     const auto same = [&](const Identified& other) {
-      return other.folder->path == folder.path ||
-             (other.info.device == entry.info.device && other.info.file == entry.info.file && other.info.file != 0);
+      return other.folder->path == folder.path || (other.id == entry.id && other.id.file != 0);
     };
     if (std::none_of(order.begin(), order.end(), same)) order.push_back(entry);
   }
-  std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) {
-    return std::tie(a.info.device, a.info.file) < std::tie(b.info.device, b.info.file);
-  });
+  std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) { return a.id < b.id; });
   for (const Identified& entry : order) take(files, *entry.folder, deadline, waiting, pause);
 }
 
@@ -47,10 +46,10 @@ void FolderLock::take(FileSystem& files, const LockedFolder& folder, std::chrono
                       const std::function<void(const LockedFolder&)>& waiting,
                       const std::function<void(std::chrono::milliseconds)>& pause) {
   for (;;) {
-    File lock;
-    switch (files.lock_folder(folder.path, folder.label, &lock)) {
+    FileSystem::FolderLocking locking = files.lock_folder(folder.path, folder.label);
+    switch (locking.outcome) {
       case FileSystem::Locking::kLocked:
-        locks_.push_back(std::move(lock));
+        locks_.push_back(std::move(locking.lock));
         return;
       case FileSystem::Locking::kNoLocks:
         unlocked_.push_back(folder);

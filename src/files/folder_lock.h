@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace hgbell {
 struct LockedFolder {
   std::string path;
   std::string label;
+  /// Its identity, as found with the run's paths; when none is known, the
+  /// lock looks at the path itself.
+  FileId id = {};
 };
 
 /// Exclusive locks on folders, held for as long as the object lives: on the
@@ -55,7 +59,7 @@ class FolderLock {
             const std::function<void(const LockedFolder&)>& waiting,
             const std::function<void(std::chrono::milliseconds)>& pause);
 
-  std::vector<File> locks_;
+  std::vector<std::unique_ptr<HeldLock>> locks_;
   std::vector<LockedFolder> unlocked_;
   bool waited_ = false;
 };

@@ -15,6 +15,8 @@ struct RunContext {
   Console& console;
   FileSystem& files;
   Clock& clock;
+  /// Whether the process acts as root, decided once by the program.
+  Acting acting = Acting::kAsUser;
   /// How a wait for another run's lock passes the time between its tries:
   /// a plain sleep when empty. The watch's ends the wait at a stop.
   std::function<void(std::chrono::milliseconds)> lock_pause = {};

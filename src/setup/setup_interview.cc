@@ -10,8 +10,8 @@
 #include "base/cp437.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
-#include "setup/setup_checks.h"
 #include "files/folder_lock.h"
+#include "setup/setup_checks.h"
 
 namespace hgbell {
 
@@ -147,7 +147,7 @@ constexpr std::chrono::milliseconds kOtherRunWait{60000};
 
 }  // namespace
 
-void run_setup_interview(Console& console, FileSystem& files) {
+void run_setup_interview(Console& console, FileSystem& files, Acting acting) {
   // The answers stay in memory until the last one is in: breaking off or
   // running out of input leaves the old configuration as it was, and no
   // file of this setup is there to be taken for a leftover meanwhile.
@@ -165,7 +165,7 @@ void run_setup_interview(Console& console, FileSystem& files) {
     const FolderLock lock(files, {{".", "this folder"}}, kOtherRunWait, [&](const LockedFolder&) {
       console.write_line_at(12, 15, kYellow, "Waiting for the other HgBell in this folder to finish.");
     });
-    write_configuration(files, answers, lock.unlocked().empty());
+    write_configuration(files, acting, answers, lock.unlocked().empty());
   }
 
   console.clear_screen();
@@ -175,7 +175,7 @@ void run_setup_interview(Console& console, FileSystem& files) {
   // The file holds the answers as typed; what can be seen to be wrong with
   // them is said here, while the sysop is still at it.
   std::vector<std::string> warnings = typing_warnings(answers, typing);
-  for (std::string& warning : setup_warnings(files, answers, drive_folders_from_environment())) {
+  for (std::string& warning : setup_warnings(files, acting, answers, drive_folders_from_environment())) {
     // A warning quoting a path quotes its UTF-8, which this screen shows
     // only as the code page's characters it was typed as.
     if (typing.utf8_locale) {

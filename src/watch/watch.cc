@@ -1,12 +1,12 @@
 #include "watch/watch.h"
 
-#include "run/run_context.h"
-#include "run/run_sequence.h"
-#include "watch/watch_schedule.h"
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "ending/exit_status.h"
 #include "ending/watch_signals.h"
+#include "run/run_context.h"
+#include "run/run_sequence.h"
+#include "watch/watch_schedule.h"
 
 namespace hgbell {
 
@@ -72,19 +72,21 @@ class WatchedFolder {
  public:
   explicit WatchedFolder(FileSystem& files) : files_(files) {
 #ifndef _WIN32
-    path_ = current_folder();
-    if (!path_.empty() && !files_.file_info(path_, &info_)) path_.clear();
+    path_ = files_.current_folder();
+    const std::optional<FileInfo> info = path_.empty() ? std::nullopt : files_.look_at(path_);
+    if (info) {
+      id_ = info->id;
+    } else {
+      path_.clear();
+    }
 #endif
   }
 
   /// RunError when the folder is gone.
   void check() const {
 #ifndef _WIN32
-    FileInfo now;
-    if (!path_.empty() && files_.file_info(path_, &now) && now.kind == FileInfo::Kind::kDirectory &&
-        now.device == info_.device && now.file == info_.file) {
-      return;
-    }
+    const std::optional<FileInfo> now = path_.empty() ? std::nullopt : files_.look_at(path_);
+    if (now && now->kind == FileInfo::Kind::kDirectory && now->id == id_) return;
     throw RunError("cannot watch " + (path_.empty() ? std::string("this folder") : path_),
                    "the folder has been removed or moved");
 #endif
@@ -93,13 +95,13 @@ class WatchedFolder {
  private:
   FileSystem& files_;
   std::string path_;
-  FileInfo info_;
+  FileId id_;
 };
 
 /// One run, as a plain run makes it, and its outcome on a line; whether it
 /// succeeded. Its waits for another run's lock end at a stop (StopRequest).
-bool run_once(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
-  RunContext context{console, files, clock};
+bool run_once(WatchConsole& console, FileSystem& files, Acting acting, Clock& clock, const WatchSeams& seams) {
+  RunContext context{console, files, clock, acting};
   context.lock_pause = [&](std::chrono::milliseconds pause) {
     if (const std::optional<int> status = seams.wait(pause)) throw StopRequest{*status};
   };
@@ -123,7 +125,7 @@ WatchSeams WatchSeams::real() {
           }};
 }
 
-int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams) {
+int run_watch(WatchConsole& console, FileSystem& files, Acting acting, Clock& clock, const WatchSeams& seams) {
   WatchSchedule schedule;
   WatchedFiles watched(files, clock);
   const WatchedFolder folder(files);
@@ -138,7 +140,7 @@ int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const Watc
     if (schedule.due(snapshot, seams.elapsed())) {
       bool succeeded = false;
       try {
-        succeeded = run_once(console, files, clock, seams);
+        succeeded = run_once(console, files, acting, clock, seams);
       } catch (const StopRequest& stop) {
         return stop.status;
       }

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "watch/watch_console.h"
 #include "base/clock.h"
 #include "files/file_system.h"
+#include "watch/watch_console.h"
 
 namespace hgbell {
 
@@ -30,6 +30,6 @@ struct WatchSeams {
 /// WatchSchedule); each run the sequence of a plain run, with its locks
 /// held for that run only. A run that fails is told on the console and the
 /// watch goes on. Returns the exit status once a stop is asked for.
-int run_watch(WatchConsole& console, FileSystem& files, Clock& clock, const WatchSeams& seams);
+int run_watch(WatchConsole& console, FileSystem& files, Acting acting, Clock& clock, const WatchSeams& seams);
 
 }  // namespace hgbell

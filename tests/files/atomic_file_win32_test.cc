@@ -9,17 +9,14 @@
 
 #include "base/run_error.h"
 #include "files/atomic_file.h"
+#include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {
 
-void write_through(FileSystem& files, const std::string& path, const std::string& bytes) {
-  AtomicFile file(files, path);
-  file.out().write(bytes);
-  file.commit();
-}
+using testing::write_through;
 
 std::size_t names_in(const std::filesystem::path& directory) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory), {}));

@@ -9,6 +9,7 @@
 
 #include "base/fixed_width.h"
 #include "base/run_error.h"
+#include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
@@ -131,11 +132,9 @@ TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
 }
 
 /// Hands out one byte per read, so a mark arrives in three reads.
-class OneByteReads : public RealFileSystem {
+class OneByteReads : public testing::FaultyFileSystem {
  public:
-  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    return RealFileSystem::read_at(file, buffer, size > 0 ? 1 : 0, offset);
-  }
+  OneByteReads() { short_reads(1); }
 };
 
 TEST(ItemReader, AByteOrderMarkAtTheStartIsPassedOver) {

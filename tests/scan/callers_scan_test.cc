@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run_screen.h"
 #include "base/run_error.h"
+#include "run/run_screen.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "scan/user_file.h"
@@ -56,18 +56,19 @@ class PacedScreen : public ScreenModel {
 /// while the scan is under way.
 class WatchingFileSystem : public FaultyFileSystem {
  public:
-  File open_to_read(const std::string& path, const std::string& label, Links links) override {
+  WatchingFileSystem() {
+    after_read = [this](const std::string& label) {
+      if (label == "USERS.DAT" && after_first_read) std::exchange(after_first_read, nullptr)();
+    };
+  }
+  std::unique_ptr<InputFile> open_to_read(const std::string& path, const std::string& label, Links links) override {
     ++opens[path];
     return FaultyFileSystem::open_to_read(path, label, links);
   }
-  File create_new(const std::string& path, const std::string& label, Taken taken) override {
+  std::unique_ptr<NewFile> create_new(const std::string& path, const std::string& label, Taken taken,
+                                      const FileInfo* replacing) override {
     ++opens[path];
-    return FaultyFileSystem::create_new(path, label, taken);
-  }
-  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    const std::size_t n = FaultyFileSystem::read_at(file, buffer, size, offset);
-    if (file.label() == "USERS.DAT" && after_first_read) std::exchange(after_first_read, nullptr)();
-    return n;
+    return FaultyFileSystem::create_new(path, label, taken, replacing);
   }
   std::map<std::string, int> opens;
   std::function<void()> after_first_read;
@@ -464,10 +465,11 @@ TEST_F(CallersScan, UserFileWithoutACompleteRecordIsAnErrorAndLeavesNoWorkFile) 
 /// (a sysfs file claims 4096 bytes and holds 20).
 class ClaimingFileSystem : public FaultyFileSystem {
  public:
-  std::int64_t size_of(File& file) override {
-    const std::int64_t size = FaultyFileSystem::size_of(file);
-    if (cut_once_counted) std::filesystem::resize_file("USERS.DAT", 0);
-    return claimed > 0 ? claimed : size;
+  ClaimingFileSystem() {
+    size_said = [this](std::int64_t size) {
+      if (cut_once_counted) std::filesystem::resize_file("USERS.DAT", 0);
+      return claimed > 0 ? claimed : size;
+    };
   }
   bool cut_once_counted = false;
   std::int64_t claimed = 0;

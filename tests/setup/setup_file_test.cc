@@ -44,7 +44,7 @@ const std::string kWritten =
 void answer_all(FileSystem& files, const std::vector<std::string>& answers = kAnswers) {
   ScreenModel screen;
   screen.script_input(answers);
-  run_setup_interview(screen, files);
+  run_setup_interview(screen, files, Acting::kAsUser);
 }
 
 std::vector<std::string> names_in(const testing::TempDir& dir) {
@@ -128,7 +128,7 @@ TEST(SetupFile, TheFileIsMadeOnlyOnceTheTenAnswersAreIn) {
   files.fail_opens(".hgbell.cfg.hgbell-", EROFS);
   ScreenModel screen;
   screen.script_input(kAnswers);
-  const RunError error = testing::run_error_of([&] { run_setup_interview(screen, files); });
+  const RunError error = testing::run_error_of([&] { run_setup_interview(screen, files, Acting::kAsUser); });
   EXPECT_STREQ(error.what(), "cannot create hgbell.cfg: Read-only file system");
   EXPECT_EQ(screen.clear_count(), 10) << "not every question was asked first";
   EXPECT_TRUE(names_in(dir).empty());

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 
-#include "watch/watch.h"
 #include "scan/record_builder.h"
 #include "scan/test_clock.h"
 #include "support/temp_dir.h"
+#include "watch/watch.h"
 
 namespace hgbell::testing {
 
@@ -67,7 +67,7 @@ class WatchBoard {
                              return script(waits++);
                            },
                            [&] { return now; }};
-    return run_watch(console, system_file_system(), clock, seams);
+    return run_watch(console, system_file_system(), Acting::kAsUser, clock, seams);
   }
 
   TempDir dir;

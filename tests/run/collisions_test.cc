@@ -1,4 +1,4 @@
-#include "run/preflight.h"
+#include "run/collisions.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,11 @@
 
 namespace hgbell {
 namespace {
+
+/// The run's own checks: its paths found once, then the collisions refused.
+void refuse_collisions(FileSystem& files, const Configuration& config) {
+  refuse_colliding_paths(files, config, find_run_paths(files, config, Acting::kAsUser));
+}
 
 using testing::TempDir;
 
@@ -44,7 +49,7 @@ TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
     for (std::string Configuration::*line : {&Configuration::mono_path, &Configuration::ansi_path}) {
       Configuration refused = config;
       refused.*line = spelling;
-      EXPECT_THROW(refuse_colliding_paths(system_file_system(), refused), RunError) << spelling;
+      EXPECT_THROW(refuse_collisions(system_file_system(), refused), RunError) << spelling;
     }
   }
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
@@ -53,14 +58,14 @@ TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
 TEST_F(Preflight, RefusesAUserFileThatIsAWorkFile) {
   for (const char* name : {"hgbwname.dat", "hgbwcall.dat", "hgbwsort.dat"}) {
     std::filesystem::create_hard_link("mwork/USERS.DAT", name);
-    EXPECT_THROW(refuse_colliding_paths(system_file_system(), config), RunError) << name;
+    EXPECT_THROW(refuse_collisions(system_file_system(), config), RunError) << name;
     Configuration named = config;
     named.user_file_path = name;
-    EXPECT_THROW(refuse_colliding_paths(system_file_system(), named), RunError) << name;
+    EXPECT_THROW(refuse_collisions(system_file_system(), named), RunError) << name;
     ASSERT_TRUE(std::filesystem::remove(name));
   }
   dir.write_file("hgbwname.dat", user_file);  // the same bytes in another file
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
@@ -74,13 +79,13 @@ TEST_F(Preflight, RefusesABulletinPathThatIsAWorkFile) {
     for (std::string Configuration::*line : {&Configuration::mono_path, &Configuration::ansi_path}) {
       Configuration refused = config;
       refused.*line = spelling;
-      EXPECT_THROW(refuse_colliding_paths(system_file_system(), refused), RunError) << spelling;
+      EXPECT_THROW(refuse_collisions(system_file_system(), refused), RunError) << spelling;
     }
   }
   EXPECT_EQ(dir.read_file("hgbwsort.dat"), "a bulletin");
   Configuration elsewhere = config;
   elsewhere.mono_path = "display/hgbwsort.dat";  // another folder's file of that name is no work file
-  refuse_colliding_paths(system_file_system(), elsewhere);
+  refuse_collisions(system_file_system(), elsewhere);
 }
 
 // The two bulletins as one file would leave only the ANSI one; a bulletin
@@ -108,28 +113,28 @@ TEST_F(Preflight, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
   for (const auto& c : cases) {
     config.mono_path = c.mono;
     config.ansi_path = c.ansi;
-    EXPECT_STREQ(testing::run_error_of([&] { refuse_colliding_paths(system_file_system(), config); }).what(), c.error)
+    EXPECT_STREQ(testing::run_error_of([&] { refuse_collisions(system_file_system(), config); }).what(), c.error)
         << c.name;
   }
   // One name in two folders is two files, made or not.
   config.mono_path = "display/b.bbs";
   config.ansi_path = "other/b.bbs";
-  EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config));
+  EXPECT_NO_THROW(refuse_collisions(system_file_system(), config));
   dir.write_file("display/b.bbs", "old");
   dir.write_file("other/b.bbs", "old");
-  EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config));
+  EXPECT_NO_THROW(refuse_collisions(system_file_system(), config));
 }
 
 TEST_F(Preflight, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
-  refuse_colliding_paths(system_file_system(), config);  // neither bulletin exists yet
+  refuse_collisions(system_file_system(), config);  // neither bulletin exists yet
   dir.write_file("display/recent.bbs", "old");
   dir.write_file("display/recent.ans", "old");
   dir.write_file("display/USERS.DAT", user_file);  // same name and bytes, another file
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   config.mono_path = "display/USERS.DAT";
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   config.ansi_path = "";
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
