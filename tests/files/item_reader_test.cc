@@ -102,8 +102,7 @@ TEST(ItemReader, ReadingPastTheEndIsAnError) {
   EXPECT_EQ(reader.read_whole_line(), "last");
   EXPECT_TRUE(reader.at_end());
   const RunError error = testing::run_error_of([&] { reader.read_item(); });
-  EXPECT_EQ(error.what_failed(), "cannot read f.dat");
-  EXPECT_EQ(error.reason(), "input past end of file");
+  EXPECT_STREQ(error.what(), "cannot read f.dat: input past end of file");
   EXPECT_THROW(reader.read_whole_line(), RunError);
 }
 

@@ -19,7 +19,7 @@ void refuse_collisions(FileSystem& files, const Configuration& config) {
 
 using testing::TempDir;
 
-class Preflight : public ::testing::Test {
+class Collisions : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory("mwork");
@@ -35,7 +35,7 @@ class Preflight : public ::testing::Test {
   const std::string user_file = std::string(256, 'u') + std::string(256, 'v');
 };
 
-TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
+TEST_F(Collisions, RefusesABulletinPathThatNamesTheUserFile) {
   std::filesystem::create_hard_link("mwork/USERS.DAT", "display/users-hard");
   const std::string spellings[] = {
       "mwork/USERS.DAT",
@@ -55,7 +55,7 @@ TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
-TEST_F(Preflight, RefusesAUserFileThatIsAWorkFile) {
+TEST_F(Collisions, RefusesAUserFileThatIsAWorkFile) {
   for (const char* name : {"hgbwname.dat", "hgbwcall.dat", "hgbwsort.dat"}) {
     std::filesystem::create_hard_link("mwork/USERS.DAT", name);
     EXPECT_THROW(refuse_collisions(system_file_system(), config), RunError) << name;
@@ -69,7 +69,7 @@ TEST_F(Preflight, RefusesAUserFileThatIsAWorkFile) {
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
-TEST_F(Preflight, RefusesABulletinPathThatIsAWorkFile) {
+TEST_F(Collisions, RefusesABulletinPathThatIsAWorkFile) {
   // The run removes the seven work files before its scan: a bulletin of
   // such a name would be deleted by every run, a failing one too.
   dir.write_file("hgbwsort.dat", "a bulletin");
@@ -91,7 +91,7 @@ TEST_F(Preflight, RefusesABulletinPathThatIsAWorkFile) {
 // The two bulletins as one file would leave only the ANSI one; a bulletin
 // that is hgbell.cfg would overwrite the settings: both refused, made yet
 // or not, in any letter case a DOS board's names may have.
-TEST_F(Preflight, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
+TEST_F(Collisions, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
   std::filesystem::create_directory("other");
   const struct {
     const char* name;
@@ -125,7 +125,7 @@ TEST_F(Preflight, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
   EXPECT_NO_THROW(refuse_collisions(system_file_system(), config));
 }
 
-TEST_F(Preflight, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
+TEST_F(Collisions, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
   refuse_collisions(system_file_system(), config);  // neither bulletin exists yet
   dir.write_file("display/recent.bbs", "old");
   dir.write_file("display/recent.ans", "old");

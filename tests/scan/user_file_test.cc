@@ -188,7 +188,7 @@ TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
   };
   for (const Case& c : cases) {
     const RunError error = testing::run_error_of([&] { UserFile file(system_file_system(), c.path); });
-    EXPECT_EQ(error.what_failed(), c.what_failed) << c.path;
+    EXPECT_TRUE(std::string(error.what()).starts_with(std::string(c.what_failed) + ": ")) << error.what();
   }
   EXPECT_FALSE(dir.exists("NODIR"));
 }
