@@ -15,7 +15,7 @@ class RunError : public std::runtime_error {
   RunError(const std::string& what_failed, const std::string& reason);
 
   /// Builds the reason from an errno value, e.g. "No such file or directory".
-  static RunError from_errno(std::string what_failed, int error_number);
+  static RunError from_errno(const std::string& what_failed, int error_number);
 };
 
 /// Thrown when the user presses Ctrl-C at the keyboard: not an error, so no

@@ -10,7 +10,7 @@ namespace hgbell {
 void FileSystem::fail(const char* doing, const std::string& name, int error) {
   std::string what = std::string("cannot ") + doing;
   if (!name.empty()) what += " " + name;
-  throw RunError::from_errno(std::move(what), error);
+  throw RunError::from_errno(what, error);
 }
 
 void FileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& label) {
