@@ -1,7 +1,6 @@
 #include "files/file_system.h"
 
 #include <cerrno>
-#include <utility>
 
 #include "base/run_error.h"
 
