@@ -15,29 +15,31 @@ namespace {
 /// A file system whose files keep no byte, and which has none to read.
 class Nowhere : public FileSystem {
  public:
-  File create_new(const std::string& path, const std::string& label, Taken) override {
-    return File(*this, FileHandle{}, label.empty() ? path : label);
+  std::unique_ptr<NewFile> create_new(const std::string& path, const std::string& label, Taken,
+                                      const FileInfo*) override {
+    return std::make_unique<NoFile>(label.empty() ? path : label);
   }
-  void write(File&, const void*, std::size_t) override {}
-  void sync(File&) override {}
-  void set_permissions(File&, unsigned) override {}
-  void set_owner(File&, std::uint32_t, std::uint32_t) override {}
-  void close(File& file) override { file.release(); }
-
-  File open_to_read(const std::string&, const std::string& label, Links) override { fail("open", label, ENOENT); }
-  std::size_t read_at(File& file, void*, std::size_t, std::int64_t) override { fail("read", file.label(), EBADF); }
-  std::int64_t size_of(File&) override { return 0; }
-  bool file_info(const std::string&, FileInfo*, Links) override { return false; }
-  bool read_link(const std::string&, std::string*) override { return false; }
-  bool list_folder(const std::string&, std::vector<std::string>*) override { return false; }
+  std::unique_ptr<InputFile> open_to_read(const std::string&, const std::string& label, Links) override {
+    fail("open", label, ENOENT);
+  }
   void replace(const std::string&, const std::string&, const std::string& label) override {
     fail("replace", label, ENOENT);
   }
-  void sync_folder(const std::string&) override {}
-  NewName add_name(const std::string&, const std::string&) override { return NewName::kNoLinks; }
+  Kept keep_earlier(const std::string&, const std::string&) override { return Kept::kNotKept; }
   bool remove(const std::string&) override { return false; }
-  Locking lock_folder(const std::string&, const std::string&, File*) override { return Locking::kNoLocks; }
-  bool acting_as_root() override { return false; }
+  std::optional<std::vector<std::string>> list_folder(const std::string&) override { return std::nullopt; }
+  std::optional<FileInfo> look_at(const std::string&, Links) override { return std::nullopt; }
+  FolderLocking lock_folder(const std::string&, const std::string&) override { return {}; }
+  std::string current_folder() override { return {}; }
+
+ private:
+  class NoFile final : public NewFile {
+   public:
+    using NewFile::NewFile;
+    void write(const void*, std::size_t) override {}
+    void sync() override {}
+    void close() override {}
+  };
 };
 Nowhere nowhere;
 

@@ -39,7 +39,7 @@ std::optional<Configuration> read(MemoryFileSystem& files) {
     check(files.open_count() == 0);
     return config;
   } catch (const RunError& error) {
-    check(error.reason() == "input past end of file");
+    check(std::string(error.what()).ends_with(": input past end of file"));
     check(files.open_count() == 0);
     return std::nullopt;
   }

@@ -45,7 +45,7 @@ std::vector<Step> read_all(const std::string& file, std::size_t chunk, std::uint
       try {
         step.value = whole_line ? reader.read_whole_line() : reader.read_item();
       } catch (const RunError& error) {
-        check(error.reason() == "input past end of file");
+        check(std::string(error.what()).ends_with(": input past end of file"));
         step.failed = true;
       }
       // At the end every read fails; a whole line succeeds whenever a byte is left.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,54 +26,20 @@ class MemoryFileSystem : public FileSystem {
   }
   void set_read_chunk(std::size_t bytes) { read_chunk_ = bytes == 0 ? 1 : bytes; }
   /// Files still open: a reader or writer that forgets to close one leaks it.
-  std::size_t open_count() const { return open_.size(); }
+  std::size_t open_count() const { return open_; }
 
-  File open_to_read(const std::string& path, const std::string& label, Links) override {
+  std::unique_ptr<InputFile> open_to_read(const std::string& path, const std::string& label, Links) override {
     if (files_.count(path) == 0) fail("open", label, ENOENT);
-    return opened(path, label);
+    return std::make_unique<Reading>(*this, path, label);
   }
-  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    const std::string& bytes = files_[path_of(file)];
-    std::size_t start = static_cast<std::size_t>(offset);
-    std::size_t left = start < bytes.size() ? bytes.size() - start : 0;
-    std::size_t n = std::min({size, left, read_chunk_});
-    std::memcpy(buffer, bytes.data() + start, n);
-    return n;
-  }
-  std::int64_t size_of(File& file) override { return static_cast<std::int64_t>(files_[path_of(file)].size()); }
-  File create_new(const std::string& path, const std::string& label, Taken taken) override {
+  std::unique_ptr<NewFile> create_new(const std::string& path, const std::string& label, Taken taken,
+                                      const FileInfo*) override {
     if (files_.count(path) != 0) {
-      if (taken == Taken::kNoFile) return File();
+      if (taken == Taken::kNoFile) return nullptr;
       fail("create", label, EEXIST);
     }
     files_[path];
-    return opened(path, label);
-  }
-  void write(File& file, const void* bytes, std::size_t size) override {
-    files_[path_of(file)].append(static_cast<const char*>(bytes), size);
-  }
-  void sync(File& file) override { path_of(file); }
-  void set_permissions(File& file, unsigned) override { path_of(file); }
-  void set_owner(File& file, std::uint32_t, std::uint32_t) override { path_of(file); }
-  void close(File& file) override {
-    path_of(file);
-    open_.erase(file.release());
-  }
-  bool file_info(const std::string& path, FileInfo* info, Links) override {
-    auto it = files_.find(path);
-    if (it == files_.end()) return false;
-    *info = FileInfo{};
-    info->kind = FileInfo::Kind::kRegular;
-    info->size = static_cast<std::int64_t>(it->second.size());
-    info->permissions = 0644;
-    return true;
-  }
-  bool read_link(const std::string&, std::string*) override { return false; }
-  bool list_folder(const std::string& path, std::vector<std::string>* names) override {
-    if (path != ".") return false;
-    names->clear();
-    for (const auto& entry : files_) names->push_back(entry.first);
-    return true;
+    return std::make_unique<Writing>(*this, path, label);
   }
   void replace(const std::string& from, const std::string& to, const std::string& label) override {
     auto it = files_.find(from);
@@ -80,31 +48,88 @@ class MemoryFileSystem : public FileSystem {
     files_.erase(it);
     files_[to] = std::move(bytes);
   }
-  void sync_folder(const std::string&) override {}
-  NewName add_name(const std::string&, const std::string&) override { return NewName::kNoLinks; }
+  Kept keep_earlier(const std::string&, const std::string&) override { return Kept::kNotKept; }
   bool remove(const std::string& path) override { return files_.erase(path) != 0; }
-  Locking lock_folder(const std::string& folder, const std::string& label, File* lock) override {
-    *lock = opened(folder, label);
-    return Locking::kLocked;
+  std::optional<std::vector<std::string>> list_folder(const std::string& path) override {
+    if (path != ".") return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& entry : files_) names.push_back(entry.first);
+    return names;
   }
-  bool acting_as_root() override { return false; }
+  std::optional<FileInfo> look_at(const std::string& path, Links) override {
+    auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    FileInfo info;
+    info.kind = FileInfo::Kind::kRegular;
+    info.size = static_cast<std::int64_t>(it->second.size());
+    info.permissions = 0644;
+    return info;
+  }
+  FolderLocking lock_folder(const std::string&, const std::string&) override {
+    return {Locking::kLocked, std::make_unique<HeldLock>()};
+  }
+  std::string current_folder() override { return "/"; }
 
  private:
-  File opened(const std::string& path, const std::string& label) {
-    const int id = next_id_++;
-    open_[id] = path;
-    return File(*this, id, label);
-  }
-  /// The path of an open file; a file used after it was closed is a fault.
-  const std::string& path_of(const File& file) const {
-    auto it = open_.find(file.handle());
-    if (it == open_.end()) std::abort();
-    return it->second;
-  }
+  /// An open file counts while it lives; one used after it was closed is a
+  /// fault.
+  class Open {
+   public:
+    Open(MemoryFileSystem& files, std::string path) : files_(files), path_(std::move(path)) { ++files_.open_; }
+    ~Open() { closed(); }
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+    std::string& bytes() {
+      if (!open_) std::abort();
+      return files_.files_[path_];
+    }
+    void closed() {
+      if (open_) --files_.open_;
+      open_ = false;
+    }
+    std::size_t read_chunk() const { return files_.read_chunk_; }
+
+   private:
+    MemoryFileSystem& files_;
+    std::string path_;
+    bool open_ = true;
+  };
+  class Reading final : public InputFile {
+   public:
+    Reading(MemoryFileSystem& files, const std::string& path, const std::string& label)
+        : InputFile(label), open_(files, path) {}
+    std::size_t read_at(void* buffer, std::size_t size, std::int64_t offset) override {
+      const std::string& bytes = open_.bytes();
+      const auto start = static_cast<std::size_t>(offset);
+      const std::size_t left = start < bytes.size() ? bytes.size() - start : 0;
+      const std::size_t n = std::min({size, left, open_.read_chunk()});
+      std::memcpy(buffer, bytes.data() + start, n);
+      return n;
+    }
+    std::int64_t size() override { return static_cast<std::int64_t>(open_.bytes().size()); }
+
+   private:
+    Open open_;
+  };
+  class Writing final : public NewFile {
+   public:
+    Writing(MemoryFileSystem& files, const std::string& path, const std::string& label)
+        : NewFile(label), open_(files, path) {}
+    void write(const void* bytes, std::size_t size) override {
+      open_.bytes().append(static_cast<const char*>(bytes), size);
+    }
+    void sync() override { open_.bytes(); }
+    void close() override {
+      open_.bytes();
+      open_.closed();
+    }
+
+   private:
+    Open open_;
+  };
 
   std::map<std::string, std::string> files_;
-  std::map<int, std::string> open_;
-  int next_id_ = 3;
+  std::size_t open_ = 0;
   std::size_t read_chunk_ = static_cast<std::size_t>(-1);
 };
 

@@ -1,3 +1,7 @@
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +23,23 @@
 #include "watch/watch.h"
 #include "watch/watch_console.h"
 
+namespace {
+
+/// Whether the process acts as root, which the permissions of no file stop:
+/// asked once, for every step that must know. Windows has no such user.
+hgbell::Acting process_acting() {
+#ifdef _WIN32
+  return hgbell::Acting::kAsUser;
+#else
+  return ::geteuid() == 0 ? hgbell::Acting::kAsRoot : hgbell::Acting::kAsUser;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace hgbell;
+  const Acting acting = process_acting();
   const std::string tail = command_tail(argc, argv);
   const Mode mode = choose_mode(tail);
   // --help, --version and unknown options touch neither screen nor file.
@@ -37,12 +56,12 @@ int main(int argc, char** argv) {
     try {
       // Refused at the start, not only run by run: a watch that cannot run
       // ends, so that whoever started it sees why.
-      refuse_root_for_another_user(system_file_system(), "hgbell --watch");
+      refuse_root_for_another_user(system_file_system(), acting, "hgbell --watch");
     } catch (const RunError& error) {
       console.report_cause(error);
       return kExitError;
     }
-    return run_watch(console, system_file_system(), system_clock());
+    return run_watch(console, system_file_system(), acting, system_clock());
   }
   // Decided once, and only where text is typed or shown on a terminal:
   // whether it is UTF-8. For setup it is asked before anything else: the C
@@ -65,5 +84,5 @@ int main(int argc, char** argv) {
   } else {
     console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   }
-  return run_program(mode, *console, system_file_system(), system_clock());
+  return run_program(mode, *console, system_file_system(), system_clock(), acting);
 }

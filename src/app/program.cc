@@ -7,15 +7,15 @@
 
 namespace hgbell {
 
-int run_program(Mode mode, Console& console, FileSystem& files, Clock& clock) {
+int run_program(Mode mode, Console& console, FileSystem& files, Clock& clock, Acting acting) {
   int status = kExitSuccess;
   try {
     try {
       console.clear_screen();
       if (mode == Mode::kSetup) {
-        run_setup_interview(console, files, clock);
+        run_setup_interview(console, files, clock, acting);
       } else {
-        RunContext context{console, console, files, clock};
+        RunContext context{console, console, files, clock, acting};
         run_mode(context);
       }
     } catch (const RunError& error) {

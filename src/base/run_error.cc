@@ -4,13 +4,11 @@
 
 namespace hgbell {
 
-RunError::RunError(std::string what_failed, std::string reason)
-    : std::runtime_error(what_failed + ": " + reason),
-      what_failed_(std::move(what_failed)),
-      reason_(std::move(reason)) {}
+RunError::RunError(const std::string& what_failed, const std::string& reason)
+    : std::runtime_error(what_failed + ": " + reason) {}
 
-RunError RunError::from_errno(std::string what_failed, int error_number) {
-  return RunError(std::move(what_failed), error_text(error_number));
+RunError RunError::from_errno(const std::string& what_failed, int error_number) {
+  return RunError(what_failed, error_text(error_number));
 }
 
 }  // namespace hgbell

@@ -12,17 +12,10 @@ namespace hgbell {
 /// make it one of setup's warnings, or in a destructor, which must not throw.
 class RunError : public std::runtime_error {
  public:
-  RunError(std::string what_failed, std::string reason);
+  RunError(const std::string& what_failed, const std::string& reason);
 
   /// Builds the reason from an errno value, e.g. "No such file or directory".
-  static RunError from_errno(std::string what_failed, int error_number);
-
-  const std::string& what_failed() const { return what_failed_; }
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string what_failed_;
-  std::string reason_;
+  static RunError from_errno(const std::string& what_failed, int error_number);
 };
 
 /// Thrown when the user presses Ctrl-C at the keyboard: not an error, so no

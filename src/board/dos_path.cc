@@ -115,14 +115,12 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
     }
     std::string entry = name;
     const std::string folder = folder_of(parts.size());
-    FileInfo info;
     if (missing == std::string::npos && name != "." && name != ".." &&
-        !files.file_info(joined(folder, name), &info, Links::kRefuse)) {
-      std::vector<std::string> entries;
+        !files.look_at(joined(folder, name), Links::kRefuse)) {
       std::vector<std::string> matches;
-      if (files.list_folder(folder.empty() ? "." : folder, &entries)) {
-        std::sort(entries.begin(), entries.end());
-        for (const std::string& candidate : entries) {
+      if (std::optional<std::vector<std::string> > entries = files.list_folder(folder.empty() ? "." : folder)) {
+        std::sort(entries->begin(), entries->end());
+        for (const std::string& candidate : *entries) {
           if (same_but_for_case(candidate, name)) matches.push_back(candidate);
         }
       }

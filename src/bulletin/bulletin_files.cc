@@ -9,20 +9,10 @@
 
 namespace hgbell {
 
-std::vector<std::string> bulletin_folders(FileSystem& files, const Configuration& config) {
-  return {directory_of(AtomicFile::resolve_links(files, config.mono_path)),
-          directory_of(AtomicFile::resolve_links(files, config.ansi_path))};
-}
-
-void remove_leftover_temporaries(FileSystem& files, const Configuration& config) {
-  for (const std::string* path : {&config.mono_path, &config.ansi_path}) {
-    if (!path->empty()) AtomicFile::remove_leftovers(files, AtomicFile::resolve_links(files, *path));
-  }
-}
-
-BulletinPair::BulletinPair(FileSystem& files, const Configuration& config, const OrderedListing& listing,
+BulletinPair::BulletinPair(FileSystem& files, const Configuration& config, const std::string& mono_target,
+                           const std::string& ansi_target, const OrderedListing& listing,
                            std::int64_t different_callers)
-    : mono_(files, config.mono_path), ansi_(files, config.ansi_path) {
+    : mono_(files, mono_target, config.mono_path), ansi_(files, ansi_target, config.ansi_path) {
   write_mono_bulletin(mono_.out(), config, listing, different_callers);
   mono_.prepare();
   write_ansi_bulletin(ansi_.out(), config, listing, different_callers);

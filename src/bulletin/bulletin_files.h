@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "base/run_error.h"
 #include "config/configuration.h"
@@ -13,23 +12,17 @@
 
 namespace hgbell {
 
-/// The folders in which the pair is replaced: those of the files that lines
-/// 7 and 8 finally name, where their temporary files are made.
-std::vector<std::string> bulletin_folders(FileSystem& files, const Configuration& config);
-
-/// Removes the temporary files that a killed run left beside the two
-/// bulletins. Only while holding the locks of bulletin_folders.
-void remove_leftover_temporaries(FileSystem& files, const Configuration& config);
-
 /// The MONO bulletin (line 7) and the ANSI bulletin (line 8) as one pair:
 /// both are written in full to temporary files beside their targets and
 /// flushed to the disk before either replaces its target, and the two
 /// replacements either both happen or leave both earlier bulletins.
 class BulletinPair {
  public:
-  /// Writes both bulletins; a failure leaves both earlier ones as they were.
-  BulletinPair(FileSystem& files, const Configuration& config, const OrderedListing& listing,
-               std::int64_t different_callers);
+  /// Writes both bulletins, to replace the files that lines 7 and 8 finally
+  /// name (`mono_target`, `ansi_target`); a failure leaves both earlier ones
+  /// as they were.
+  BulletinPair(FileSystem& files, const Configuration& config, const std::string& mono_target,
+               const std::string& ansi_target, const OrderedListing& listing, std::int64_t different_callers);
 
   /// Puts both in place, MONO first. Should the ANSI bulletin then fail to
   /// take its place, the earlier MONO bulletin is put back (where the file

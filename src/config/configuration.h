@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,27 +56,12 @@ Configuration read_configuration(FileSystem& files);
 Configuration with_resolved_paths(FileSystem& files, Configuration config, const DriveFolders& drives);
 
 /// Replaces hgbell.cfg with the ten texts as quoted lines. An existing
-/// HGBELL.CFG (as DOS tools name it) is replaced under its name. With
+/// HGBELL.CFG (as DOS tools name it) is replaced under its name, a link
+/// followed as `acting` may follow it. With
 /// `remove_leftovers` (only while this folder's lock is held, so that no
 /// other setup's file in progress is among them) the temporary files that a
 /// killed setup left beside it go first. RunError when it cannot.
-void write_configuration(FileSystem& files, const Configuration& config, bool remove_leftovers);
-
-/// Whether two paths of this machine name one file as a DOS board takes
-/// them: one and the same existing file (links followed), or, made or not
-/// yet, one name but for letter case in one folder (the same by identity,
-/// or spelled the same but for letter case).
-bool name_one_file(FileSystem& files, const std::string& a, const std::string& b);
-
-/// Why a configuration whose paths are this machine's cannot have its
-/// bulletins written without losing a file it needs: the two bulletins
-/// are one file, or a bulletin is the configuration file itself. The path
-/// refused and the reason; nothing when neither is so.
-struct BulletinClash {
-  std::string path;
-  std::string reason;
-};
-std::optional<BulletinClash> bulletin_clash(FileSystem& files, const Configuration& config);
+void write_configuration(FileSystem& files, Acting acting, const Configuration& config, bool remove_leftovers);
 
 /// The name under which the configuration file exists in the current
 /// directory, or the exact name when none does.

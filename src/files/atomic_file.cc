@@ -10,25 +10,6 @@
 
 namespace hgbell {
 
-std::string AtomicFile::resolve_links(FileSystem& files, const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    FileInfo info;
-    if (!files.file_info(current, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return current;
-    // Another user's link could point root's writes at any file of the
-    // system (a shell's start-up file): root follows only its own.
-    if (info.owner != 0 && files.acting_as_root()) {
-      const std::string link = current == path ? "it is" : "it leads to " + current + ",";
-      throw RunError("cannot create " + path, link + " another user's symbolic link, which root does not follow");
-    }
-    std::string target;
-    if (!files.read_link(current, &target)) return current;
-    if (!is_absolute_path(target)) target = sibling_of(current, target);
-    current = target;
-  }
-  return current;  // a loop: the open below reports it
-}
-
 namespace {
 
 /// A temporary file's name before its number: .<name>.hgbell-
@@ -45,9 +26,9 @@ std::string AtomicFile::temporary_name(const std::string& target) {
 
 void AtomicFile::remove_leftovers(FileSystem& files, const std::string& target) {
   const std::string prefix = temporary_prefix(target);
-  std::vector<std::string> names;
-  if (!files.list_folder(directory_of(target), &names)) return;
-  for (const std::string& name : names) {
+  const std::optional<std::vector<std::string>> names = files.list_folder(directory_of(target));
+  if (!names) return;
+  for (const std::string& name : *names) {
     const bool leftover = name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
                           name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
     if (!leftover) continue;
@@ -59,46 +40,32 @@ void AtomicFile::remove_leftovers(FileSystem& files, const std::string& target) 
   }
 }
 
-AtomicFile::AtomicFile(FileSystem& files, const std::string& path, const std::string& label)
-    : files_(files), label_(label.empty() ? path : label) {
-  if (path.empty()) throw RunError("cannot create " + label_, "empty file name");
-  target_ = resolve_links(files_, path);
+AtomicFile::AtomicFile(FileSystem& files, const std::string& target, const std::string& label)
+    : files_(files), label_(label.empty() ? target : label), target_(target) {
+  if (target.empty()) throw RunError("cannot create " + label_, "empty file name");
 
-  FileInfo existing;
-  const bool exists = files_.file_info(target_, &existing);
-  if (exists && existing.kind == FileInfo::Kind::kDirectory)
+  const std::optional<FileInfo> existing = files_.look_at(target_, Links::kRefuse);
+  if (existing && existing->kind == FileInfo::Kind::kDirectory)
     throw RunError("cannot create " + label_, "Is a directory");
   // Renaming over a device, FIFO or socket would replace the node itself
   // (/dev/null turned into a bulletin); only regular files are replaced.
-  if (exists && existing.kind == FileInfo::Kind::kDevice)
+  if (existing && existing->kind == FileInfo::Kind::kDevice)
     throw RunError("cannot create " + label_, "a device, not a file");
-  if (exists && existing.kind != FileInfo::Kind::kRegular)
+  if (existing && existing->kind != FileInfo::Kind::kRegular)
     throw RunError("cannot create " + label_, "not a regular file");
 
-  File file;
-  {
-    // Made and remembered at one stroke: a signal in between would leave
-    // the file behind, unknown to the handler that removes such files.
-    const HeldSignals held;
-    for (int attempt = 0; attempt < 100 && !file.is_open(); ++attempt) {
-      temporary_ = temporary_name(target_);
-      // The last attempt reports a taken name as the error it is.
-      file =
-          files_.create_new(temporary_, label_, attempt < 99 ? FileSystem::Taken::kNoFile : FileSystem::Taken::kError);
-    }
-    pending_slot_ = pending_files::add(temporary_.c_str());
+  std::unique_ptr<NewFile> file;
+  // Made and remembered at one stroke: a signal in between would leave the
+  // file behind, unknown to the handler that removes such files.
+  const HeldSignals held;
+  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+    temporary_ = temporary_name(target_);
+    // The last attempt reports a taken name as the error it is.
+    file = files_.create_new(temporary_, label_, attempt < 99 ? FileSystem::Taken::kNoFile : FileSystem::Taken::kError,
+                             existing ? &*existing : nullptr);
   }
-  try {
-    if (exists) {
-      files_.set_owner(file, existing.owner, existing.group);
-      files_.set_permissions(file, existing.permissions);
-    }
-  } catch (const RunError&) {
-    file = File();  // closed, to be removed
-    discard();
-    throw;
-  }
-  out_ = std::make_unique<OutputFile>(files_, std::move(file));
+  pending_slot_ = pending_files::add(temporary_.c_str());
+  out_ = std::make_unique<OutputFile>(std::move(file));
 }
 
 AtomicFile::~AtomicFile() {
@@ -149,8 +116,6 @@ void AtomicFile::commit() {
   committed_ = true;
   pending_files::remove(pending_slot_);
   pending_slot_ = -1;
-  // Makes the rename itself durable.
-  files_.sync_folder(directory_of(target_));
 }
 
 namespace {
@@ -160,9 +125,9 @@ namespace {
 std::string keep_earlier(FileSystem& files, const std::string& target) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string kept = AtomicFile::temporary_name(target);
-    const FileSystem::NewName made = files.add_name(target, kept);
-    if (made == FileSystem::NewName::kMade) return kept;
-    if (made == FileSystem::NewName::kNoLinks) return {};
+    const FileSystem::Kept made = files.keep_earlier(target, kept);
+    if (made == FileSystem::Kept::kKept) return kept;
+    if (made == FileSystem::Kept::kNotKept) return {};
   }
   return {};
 }
@@ -170,9 +135,9 @@ std::string keep_earlier(FileSystem& files, const std::string& target) {
 }  // namespace
 
 void AtomicFile::commit_keeping_earlier() {
-  FileInfo earlier;
-  earlier_existed_ = files_.file_info(target_, &earlier, Links::kRefuse);
-  if (earlier_existed_ && earlier.kind == FileInfo::Kind::kRegular) earlier_ = keep_earlier(files_, target_);
+  const std::optional<FileInfo> earlier = files_.look_at(target_, Links::kRefuse);
+  earlier_existed_ = earlier.has_value();
+  if (earlier && earlier->kind == FileInfo::Kind::kRegular) earlier_ = keep_earlier(files_, target_);
   try {
     commit();
   } catch (const RunError&) {

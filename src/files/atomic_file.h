@@ -12,14 +12,15 @@ namespace hgbell {
 
 /// Replaces a file only once its new contents are complete: writes go to a
 /// temporary file in the target's directory, and commit() flushes it to the
-/// disk and renames it over the target. A symbolic link at the target has
-/// the file it points to replaced (as root, only a link that root owns); an
-/// existing file keeps its permission bits, and its owner and group as far
-/// as the system allows. Without commit() the temporary file is removed and
-/// the target stays as it was.
+/// disk and renames it over the target. The target is the file a path
+/// finally names (FileSystem::final_target), so that a symbolic link has
+/// the file it points to replaced; a link at the target itself is refused.
+/// An existing file keeps its permission bits, and its owner and group as
+/// far as the system allows. Without commit() the temporary file is removed
+/// and the target stays as it was.
 class AtomicFile {
  public:
-  AtomicFile(FileSystem& files, const std::string& path, const std::string& label = {});
+  AtomicFile(FileSystem& files, const std::string& target, const std::string& label = {});
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -46,7 +47,7 @@ class AtomicFile {
   /// delete <name>"), a leftover for the next run's remove_leftovers.
   [[nodiscard]] std::optional<RunError> drop_earlier();
 
-  /// The file that is replaced: the path with its symbolic links followed.
+  /// The file that is replaced.
   const std::string& target() const { return target_; }
 
   /// A fresh name for a temporary file beside `target`, the form every
@@ -57,10 +58,6 @@ class AtomicFile {
   /// that form. Only while holding the lock of target's folder, so that no
   /// other run's replacement in progress is among them. Best effort.
   static void remove_leftovers(FileSystem& files, const std::string& target);
-
-  /// The file a path finally names, following symbolic links; as root,
-  /// RunError at a link that another user owns.
-  static std::string resolve_links(FileSystem& files, const std::string& path);
 
  private:
   void discard();

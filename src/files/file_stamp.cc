@@ -3,9 +3,9 @@
 namespace hgbell {
 
 FileStamp stamp_of(FileSystem& files, const std::string& path) {
-  FileInfo info;
-  if (!files.file_info(path, &info)) return {};
-  return {true, info.size, info.modified, info.device, info.file};
+  const std::optional<FileInfo> info = files.look_at(path);
+  if (!info) return {};
+  return {true, info->size, info->modified, info->id.device, info->id.file};
 }
 
 }  // namespace hgbell

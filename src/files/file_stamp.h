@@ -7,7 +7,7 @@
 
 namespace hgbell {
 
-/// The stamp of the file at `path` (links followed), from file_info; one
+/// The stamp of the file at `path` (links followed), from look_at; one
 /// that does not exist, or cannot be looked at, is a stamp of no file.
 FileStamp stamp_of(FileSystem& files, const std::string& path);
 

@@ -1,54 +1,48 @@
 #include "files/file_system.h"
 
 #include <cerrno>
-#include <utility>
 
 #include "base/run_error.h"
 
 namespace hgbell {
 
-File& File::operator=(File&& other) noexcept {
-  std::swap(files_, other.files_);
-  std::swap(handle_, other.handle_);
-  std::swap(label_, other.label_);
-  return *this;  // what this held is closed when `other` goes
-}
-
-File::~File() {
-  if (!is_open()) return;
-  try {
-    files_->close(*this);
-  } catch (const RunError&) {
-    // Only a file whose work failed already is left to close here.
-  }
-}
-
-FileHandle File::release() {
-  files_ = nullptr;
-  return std::exchange(handle_, FileHandle{});
-}
-
 void FileSystem::fail(const char* doing, const std::string& name, int error) {
   std::string what = std::string("cannot ") + doing;
   if (!name.empty()) what += " " + name;
-  throw RunError::from_errno(std::move(what), error);
+  throw RunError::from_errno(what, error);
 }
 
-void RealFileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& label) {
+void FileSystem::refuse_unless_regular(FileInfo::Kind kind, const std::string& label) {
   if (kind == FileInfo::Kind::kRegular) return;
   if (kind == FileInfo::Kind::kDirectory) fail("open", label, EISDIR);
   if (kind == FileInfo::Kind::kDevice) throw RunError("cannot open " + label, "a device, not a file");
   throw RunError("cannot open " + label, "not a regular file");
 }
 
+std::string FileSystem::final_target(const std::string& path, Acting acting) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    const std::optional<FileInfo> info = look_at(current, Links::kRefuse);
+    if (!info || info->kind != FileInfo::Kind::kSymbolicLink) return current;
+    // Another user's link could point root's writes at any file of the
+    // system (a shell's start-up file): root follows only its own.
+    if (acting == Acting::kAsRoot && info->owner && info->owner->user != 0) {
+      const std::string link = current == path ? "it is" : "it leads to " + current + ",";
+      throw RunError("cannot create " + path, link + " another user's symbolic link, which root does not follow");
+    }
+    if (info->link.empty()) return current;
+    current = is_absolute_path(info->link) ? info->link : sibling_of(current, info->link);
+  }
+  return current;  // a loop: the open that follows reports it
+}
+
 bool same_file(FileSystem& files, const std::string& a, const std::string& b) {
-  FileInfo first;
-  FileInfo second;
-  if (!files.file_info(a, &first) || !files.file_info(b, &second)) return false;
+  const std::optional<FileInfo> first = files.look_at(a);
+  if (!first) return false;
+  const std::optional<FileInfo> second = files.look_at(b);
   // What has no identity (on Windows a device such as CON, or a pipe) is
   // not taken for any other file.
-  if (first.device == 0 && first.file == 0) return false;
-  return first.device == second.device && first.file == second.file;
+  return second && first->id.known() && first->id == second->id;
 }
 
 FileSystem& system_file_system() {

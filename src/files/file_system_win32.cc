@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <cwchar>
-#include <type_traits>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "base/run_error.h"
 #include "files/file_system.h"
@@ -50,8 +52,6 @@ int fail_open(const std::wstring& path) {
   return fail(windows::errno_from(error));
 }
 
-static_assert(std::is_same_v<FileHandle, HANDLE>, "a File holds the HANDLE itself");
-
 /// Whether the path's last part is a DOS device name (CON, PRN, AUX, NUL,
 /// COM1 to COM9, LPT1 to LPT9), which Windows takes for the device in any
 /// folder, in any case and with any extension. Such a path is never
@@ -92,8 +92,8 @@ int describe(HANDLE file, FileInfo* info) {
   info->size = static_cast<std::int64_t>((static_cast<std::uint64_t>(about.nFileSizeHigh) << 32) | about.nFileSizeLow);
   info->modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(about.ftLastWriteTime.dwHighDateTime) << 32) |
                                              about.ftLastWriteTime.dwLowDateTime);
-  info->device = about.dwVolumeSerialNumber;
-  info->file = (static_cast<std::uint64_t>(about.nFileIndexHigh) << 32) | about.nFileIndexLow;
+  info->id = {about.dwVolumeSerialNumber,
+              (static_cast<std::uint64_t>(about.nFileIndexHigh) << 32) | about.nFileIndexLow};
   info->permissions = (about.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   return 0;
 }
@@ -159,93 +159,100 @@ ssize_t read_file_at(HANDLE file, void* buffer, size_t size, std::int64_t offset
 
 }  // namespace
 
-File RealFileSystem::open_to_read(const std::string& path, const std::string& label, Links links) {
-  if (dos_device_name(path)) refuse_unless_regular(FileInfo::Kind::kDevice, label);
-  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  HANDLE handle = open_handle(path, GENERIC_READ, kShareAll, OPEN_EXISTING, flags);
-  if (handle == INVALID_HANDLE_VALUE) fail("open", label, errno);
-  File file(*this, handle, label);
-  FileInfo info;
-  if (describe(handle, &info) != 0) fail("open", label, errno);
-  refuse_unless_regular(info.kind, label);
-  return file;
-}
+namespace {
 
-std::size_t RealFileSystem::read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) {
-  const ssize_t n = read_file_at(file.handle(), buffer, size, offset);
-  if (n < 0) fail("read", file.label(), errno);
-  return static_cast<std::size_t>(n);
-}
-
-std::int64_t RealFileSystem::size_of(File& file) {
-  FileInfo info;
-  if (describe(file.handle(), &info) != 0) fail("read", file.label(), errno);
-  return info.size;
-}
-
-File RealFileSystem::create_new(const std::string& path, const std::string& label, Taken taken) {
-  // CREATE_NEW refuses any existing name, a link included.
-  HANDLE handle = open_handle(path, GENERIC_WRITE, kShareAll, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
-  if (handle != INVALID_HANDLE_VALUE) return File(*this, handle, label);
-  if (errno != EEXIST || taken == Taken::kError) fail("create", label, errno);
-  return File();
-}
-
-void RealFileSystem::write(File& file, const void* bytes, std::size_t size) {
-  const char* next = static_cast<const char*>(bytes);
-  while (size > 0) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
-    if (!::WriteFile(file.handle(), next, chunk, &written, nullptr)) {
-      fail("write", file.label(), windows::errno_from(::GetLastError()));
-    }
-    if (written == 0) fail("write", file.label(), ENOSPC);
-    next += written;
-    size -= written;
+/// A HANDLE, closed when it goes.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
   }
-}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
 
-void RealFileSystem::sync(File& file) {
-  if (::FlushFileBuffers(file.handle())) return;
-  const int error = windows::errno_from(::GetLastError());
-  if (error != EINVAL && error != EROFS) fail("write", file.label(), error);
-}
+  HANDLE get() const { return handle_; }
+  HANDLE release() {
+    const HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
 
-void RealFileSystem::set_permissions(File& file, unsigned) {
-  // Windows keeps no permission bits: a replacement has the folder's
-  // access rights, as any new file there.
-  if (file.handle() == INVALID_HANDLE_VALUE) fail("create", file.label(), EBADF);
-}
+ private:
+  HANDLE handle_;
+};
 
-void RealFileSystem::set_owner(File&, std::uint32_t, std::uint32_t) {
-  // No owner to keep: a replacement is the folder's, as any new file there.
-}
+class Win32InputFile final : public InputFile {
+ public:
+  Win32InputFile(HANDLE handle, std::string label) : InputFile(std::move(label)), handle_(handle) {}
 
-void RealFileSystem::close(File& file) {
-  const std::string label = file.label();
-  if (!::CloseHandle(file.release())) fail("write", label, EBADF);
-}
+  std::size_t read_at(void* buffer, std::size_t size, std::int64_t offset) override {
+    const ssize_t n = read_file_at(handle_.get(), buffer, size, offset);
+    if (n < 0) FileSystem::fail("read", label(), errno);
+    return static_cast<std::size_t>(n);
+  }
+  std::int64_t size() override {
+    FileInfo info;
+    if (describe(handle_.get(), &info) != 0) FileSystem::fail("read", label(), errno);
+    return info.size;
+  }
 
-bool RealFileSystem::file_info(const std::string& path, FileInfo* info, Links links) {
-  return stat_path(path, info, links == Links::kFollow) == 0;
-}
+ private:
+  Handle handle_;
+};
 
-bool RealFileSystem::read_link(const std::string& path, std::string* target) {
-  // The final path of what the link leads to, through every further link:
-  // an absolute path, which the caller takes as it is.
-  FileInfo info;
-  if (!file_info(path, &info, Links::kRefuse) || info.kind != FileInfo::Kind::kSymbolicLink) return false;
-  HANDLE file = ::CreateFileW(windows::native_path(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+class Win32NewFile final : public NewFile {
+ public:
+  Win32NewFile(HANDLE handle, std::string label) : NewFile(std::move(label)), handle_(handle) {}
+
+  void write(const void* bytes, std::size_t size) override {
+    const char* next = static_cast<const char*>(bytes);
+    while (size > 0) {
+      DWORD written = 0;
+      const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+      if (!::WriteFile(handle_.get(), next, chunk, &written, nullptr)) {
+        FileSystem::fail("write", label(), windows::errno_from(::GetLastError()));
+      }
+      if (written == 0) FileSystem::fail("write", label(), ENOSPC);
+      next += written;
+      size -= written;
+    }
+  }
+  void sync() override {
+    if (::FlushFileBuffers(handle_.get())) return;
+    const int error = windows::errno_from(::GetLastError());
+    if (error != EINVAL && error != EROFS) FileSystem::fail("write", label(), error);
+  }
+  void close() override {
+    if (!::CloseHandle(handle_.release())) FileSystem::fail("write", label(), EBADF);
+  }
+
+ private:
+  Handle handle_;
+};
+
+class Win32Lock final : public HeldLock {
+ public:
+  explicit Win32Lock(HANDLE handle) : handle_(handle) {}
+
+ private:
+  Handle handle_;
+};
+
+/// Where a symbolic link finally leads, through every further link: an
+/// absolute path, which the caller takes as it is; empty when it cannot be
+/// found.
+std::string final_path_of(const std::string& path) {
+  const Handle file(::CreateFileW(windows::native_path(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return {};
   std::wstring final(MAX_PATH, L'\0');
-  DWORD length = windows::final_path_name(file, final.data(), static_cast<DWORD>(final.size()));
+  DWORD length = windows::final_path_name(file.get(), final.data(), static_cast<DWORD>(final.size()));
   if (length >= final.size()) {
     final.resize(length + 1);
-    length = windows::final_path_name(file, final.data(), static_cast<DWORD>(final.size()));
+    length = windows::final_path_name(file.get(), final.data(), static_cast<DWORD>(final.size()));
   }
-  ::CloseHandle(file);
-  if (length == 0 || length >= final.size()) return false;
+  if (length == 0 || length >= final.size()) return {};
   final.resize(length);
   // \\?\C:\dir\file is C:\dir\file; \\?\UNC\server\share is \\server\share.
   if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
@@ -253,26 +260,59 @@ bool RealFileSystem::read_link(const std::string& path, std::string* target) {
   } else if (final.rfind(L"\\\\?\\", 0) == 0 && final.size() < 4 + 248) {
     final = final.substr(4);
   }
-  *target = windows::narrow(final);
-  return true;
+  return windows::narrow(final);
 }
 
-bool RealFileSystem::list_folder(const std::string& path, std::vector<std::string>* names) {
+}  // namespace
+
+std::unique_ptr<InputFile> RealFileSystem::open_to_read(const std::string& path, const std::string& label,
+                                                        Links links) {
+  if (dos_device_name(path)) refuse_unless_regular(FileInfo::Kind::kDevice, label);
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  HANDLE handle = open_handle(path, GENERIC_READ, kShareAll, OPEN_EXISTING, flags);
+  if (handle == INVALID_HANDLE_VALUE) fail("open", label, errno);
+  auto file = std::make_unique<Win32InputFile>(handle, label);
+  FileInfo info;
+  if (describe(handle, &info) != 0) fail("open", label, errno);
+  refuse_unless_regular(info.kind, label);
+  return file;
+}
+
+std::unique_ptr<NewFile> RealFileSystem::create_new(const std::string& path, const std::string& label, Taken taken,
+                                                    const FileInfo*) {
+  // CREATE_NEW refuses any existing name, a link included. Windows keeps no
+  // permission bits and no owner to take over: a replacement has the
+  // folder's access rights, as any new file there.
+  HANDLE handle = open_handle(path, GENERIC_WRITE, kShareAll, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  if (handle != INVALID_HANDLE_VALUE) return std::make_unique<Win32NewFile>(handle, label);
+  if (errno != EEXIST || taken == Taken::kError) fail("create", label, errno);
+  return nullptr;
+}
+
+std::optional<FileInfo> RealFileSystem::look_at(const std::string& path, Links links) {
+  FileInfo info;
+  if (stat_path(path, &info, links == Links::kFollow) != 0) return std::nullopt;
+  if (info.kind == FileInfo::Kind::kSymbolicLink) info.link = final_path_of(path);
+  return info;
+}
+
+std::optional<std::vector<std::string>> RealFileSystem::list_folder(const std::string& path) {
   std::string pattern = path;
   if (!pattern.empty() && !separator(pattern.back())) pattern += '\\';
   pattern += '*';
   WIN32_FIND_DATAW entry;
   HANDLE search = ::FindFirstFileExW(windows::native_path(pattern).c_str(), FindExInfoStandard, &entry,
                                      FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  names->clear();
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::string> names;
   do {
     const std::wstring_view name = entry.cFileName;
-    if (name != L"." && name != L"..") names->push_back(windows::narrow(name));
+    if (name != L"." && name != L"..") names.push_back(windows::narrow(name));
   } while (::FindNextFileW(search, &entry));
   const DWORD error = ::GetLastError();
   ::FindClose(search);
-  return error == ERROR_NO_MORE_FILES;
+  if (error != ERROR_NO_MORE_FILES) return std::nullopt;
+  return names;
 }
 
 void RealFileSystem::replace(const std::string& from, const std::string& to, const std::string& label) {
@@ -283,6 +323,7 @@ void RealFileSystem::replace(const std::string& from, const std::string& to, con
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) fail("replace", label, EACCES);
   for (int attempt = 1;; ++attempt) {
+    // Durable as it is made: a folder cannot be flushed on Windows.
     if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
     const DWORD error = ::GetLastError();
     // Another program has the target open without letting it be replaced
@@ -296,17 +337,12 @@ void RealFileSystem::replace(const std::string& from, const std::string& to, con
   }
 }
 
-void RealFileSystem::sync_folder(const std::string&) {
-  // A folder cannot be flushed; renames are made durable as they are made
-  // (MOVEFILE_WRITE_THROUGH), so there is nothing to do.
-}
-
-FileSystem::NewName RealFileSystem::add_name(const std::string& existing, const std::string& name) {
+FileSystem::Kept RealFileSystem::keep_earlier(const std::string& existing, const std::string& name) {
   const DWORD attributes = ::GetFileAttributesW(windows::native_path(existing).c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return NewName::kNoLinks;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return Kept::kNotKept;
   if (::CreateHardLinkW(windows::native_path(name).c_str(), windows::native_path(existing).c_str(), nullptr))
-    return NewName::kMade;
-  return windows::errno_from(::GetLastError()) == EEXIST ? NewName::kTaken : NewName::kNoLinks;
+    return Kept::kKept;
+  return windows::errno_from(::GetLastError()) == EEXIST ? Kept::kTaken : Kept::kNotKept;
 }
 
 namespace {
@@ -352,7 +388,7 @@ bool RealFileSystem::remove(const std::string& path) {
   fail("delete", path, errno);
 }
 
-FileSystem::Locking RealFileSystem::lock_folder(const std::string& folder, const std::string& label, File* lock) {
+FileSystem::FolderLocking RealFileSystem::lock_folder(const std::string& folder, const std::string& label) {
   // Shared with no one and gone once closed (FILE_FLAG_DELETE_ON_CLOSE): a
   // second run's open fails with a sharing violation while this one lives.
   constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_DELETE_ON_CLOSE;
@@ -364,11 +400,8 @@ FileSystem::Locking RealFileSystem::lock_folder(const std::string& folder, const
   // folder's rights or a read-only lock file, which no waiting mends.
   for (int attempt = 1;; ++attempt) {
     HANDLE handle = open_handle(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, kFlags);
-    if (handle != INVALID_HANDLE_VALUE) {
-      *lock = File(*this, handle, label);
-      return Locking::kLocked;
-    }
-    if (errno == EBUSY) return Locking::kTaken;
+    if (handle != INVALID_HANDLE_VALUE) return {Locking::kLocked, std::make_unique<Win32Lock>(handle)};
+    if (errno == EBUSY) return {Locking::kTaken, nullptr};
     if (errno != EACCES || attempt == kLockTries) break;
     ::Sleep(kLockPause);
   }
@@ -394,8 +427,14 @@ std::size_t name_start(const std::string& path) {
 
 }  // namespace
 
-bool RealFileSystem::acting_as_root() {
-  return false;
+std::string RealFileSystem::current_folder() {
+  const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+  if (size == 0) return {};
+  std::wstring path(size, L'\0');
+  const DWORD length = ::GetCurrentDirectoryW(size, path.data());
+  if (length == 0 || length >= size) return {};
+  path.resize(length);
+  return windows::narrow(path);
 }
 
 std::string directory_of(const std::string& path) {

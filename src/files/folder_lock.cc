@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <tuple>
 
 #include "base/run_error.h"
 
@@ -13,7 +12,7 @@ namespace {
 constexpr std::chrono::milliseconds kRetryEvery{100};
 
 struct Identified {
-  FileInfo info;
+  FileId id;
   const LockedFolder* folder;
 };
 
@@ -26,29 +25,28 @@ FolderLock::FolderLock(FileSystem& files, Clock& clock, const std::vector<Locked
   // per folder, found by identity rather than by spelling.
   std::vector<Identified> order;
   for (const LockedFolder& folder : folders) {
-    Identified entry{{}, &folder};
-    const bool folder_there =
-        files.file_info(folder.path, &entry.info) && entry.info.kind == FileInfo::Kind::kDirectory;
-    if (!folder_there && &folder != &folders.front()) continue;
+    Identified entry{folder.id, &folder};
+    if (!entry.id.known()) {
+      const std::optional<FileInfo> info = files.look_at(folder.path);
+      if (info && info->kind == FileInfo::Kind::kDirectory) entry.id = info->id;
+    }
+    if (!entry.id.known() && &folder != &folders.front()) continue;
     const auto same = [&](const Identified& other) {
-      return other.folder->path == folder.path ||
-             (other.info.device == entry.info.device && other.info.file == entry.info.file && other.info.file != 0);
+      return other.folder->path == folder.path || (other.id == entry.id && other.id.file != 0);
     };
     if (std::none_of(order.begin(), order.end(), same)) order.push_back(entry);
   }
-  std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) {
-    return std::tie(a.info.device, a.info.file) < std::tie(b.info.device, b.info.file);
-  });
+  std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) { return a.id < b.id; });
   for (const Identified& entry : order) take(files, clock, *entry.folder, deadline, waiting);
 }
 
 void FolderLock::take(FileSystem& files, Clock& clock, const LockedFolder& folder, std::chrono::milliseconds deadline,
                       const std::function<void(const LockedFolder&)>& waiting) {
   for (;;) {
-    File lock;
-    switch (files.lock_folder(folder.path, folder.label, &lock)) {
+    FileSystem::FolderLocking locking = files.lock_folder(folder.path, folder.label);
+    switch (locking.outcome) {
       case FileSystem::Locking::kLocked:
-        locks_.push_back(std::move(lock));
+        locks_.push_back(std::move(locking.lock));
         return;
       case FileSystem::Locking::kNoLocks:
         unlocked_.push_back(folder);

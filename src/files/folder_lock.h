@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ inline constexpr std::chrono::milliseconds kOtherRunWait{60000};
 struct LockedFolder {
   std::string path;
   std::string label;
+  /// Its identity, as found with the run's paths; when none is known, the
+  /// lock looks at the path itself.
+  FileId id = {};
 };
 
 /// Exclusive locks on folders, held for as long as the object lives: on the
@@ -59,7 +63,7 @@ class FolderLock {
   void take(FileSystem& files, Clock& clock, const LockedFolder& folder, std::chrono::milliseconds deadline,
             const std::function<void(const LockedFolder&)>& waiting);
 
-  std::vector<File> locks_;
+  std::vector<std::unique_ptr<HeldLock>> locks_;
   std::vector<LockedFolder> unlocked_;
   bool waited_ = false;
 };

@@ -12,12 +12,10 @@ constexpr int kEndOfFileMark = 26;
 }  // namespace
 
 ItemReader::ItemReader(FileSystem& files, const std::string& path, const std::string& label, Links links)
-    : files_(files),
-      file_(files.open_to_read(path, label.empty() ? path : label, links)),
-      buffer_(new unsigned char[kBufferSize]) {}
+    : file_(files.open_to_read(path, label.empty() ? path : label, links)), buffer_(new unsigned char[kBufferSize]) {}
 
 std::size_t ItemReader::read(std::size_t into) {
-  const std::size_t n = files_.read_at(file_, buffer_.get() + into, kBufferSize - into, offset_);
+  const std::size_t n = file_->read_at(buffer_.get() + into, kBufferSize - into, offset_);
   offset_ += static_cast<std::int64_t>(n);
   if (n == 0) physical_end_ = true;
   return n;
@@ -53,7 +51,7 @@ void ItemReader::skip_byte_order_mark() {
 }
 
 void ItemReader::past_end() const {
-  throw RunError("cannot read " + file_.label(), "input past end of file");
+  throw RunError("cannot read " + file_->label(), "input past end of file");
 }
 
 void ItemReader::end_line() {

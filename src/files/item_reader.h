@@ -50,8 +50,7 @@ class ItemReader {
   /// Consumes the comma or the line end that ends an item.
   void end_item();
 
-  FileSystem& files_;
-  File file_;
+  std::unique_ptr<InputFile> file_;
   std::int64_t offset_ = 0;  // of the byte after those in the buffer
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t position_ = 0;

@@ -23,7 +23,7 @@ class OutputFile {
   OutputFile(FileSystem& files, const std::string& path, const std::string& label = {},
              std::size_t buffer_size = kDefaultBufferSize);
   /// Takes over a file already created.
-  OutputFile(FileSystem& files, File file);
+  explicit OutputFile(std::unique_ptr<NewFile> file);
   /// Closes the file if close() was not called; errors are not reported here,
   /// since this only runs when an error is already on its way.
   ~OutputFile();
@@ -63,8 +63,7 @@ class OutputFile {
   /// write() for what does not fit in the buffer's free space.
   void write_through(std::string_view bytes);
 
-  FileSystem& files_;
-  File file_;
+  std::unique_ptr<NewFile> file_;
   std::size_t buffer_size_ = kDefaultBufferSize;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "base/fixed_width.h"
+#include "board/work_files.h"
 #include "files/item_reader.h"
 #include "scan/new_caller.h"
-#include "board/work_files.h"
 
 namespace hgbell {
 

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "base/fixed_width.h"
+#include "board/work_files.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
 #include "listing/listed_row.h"
-#include "board/work_files.h"
 
 namespace hgbell {
 

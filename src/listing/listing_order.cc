@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/fixed_width.h"
+#include "board/work_files.h"
 #include "files/item_reader.h"
 #include "files/line_writer.h"
 #include "files/output_file.h"
-#include "board/work_files.h"
 
 namespace hgbell {
 

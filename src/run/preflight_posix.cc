@@ -1,10 +1,12 @@
 #include <pwd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "run/preflight.h"
 #include "base/run_error.h"
+#include "config/configuration.h"
+#include "run/preflight.h"
 
 namespace hgbell {
 
@@ -21,20 +23,26 @@ std::string user_called(std::uint32_t user) {
   return "#" + std::to_string(user);
 }
 
+/// The user other than root who owns what is at `path`, if any.
+std::optional<std::uint32_t> other_owner(FileSystem& files, const std::string& path) {
+  const std::optional<FileInfo> info = files.look_at(path);
+  if (!info || !info->owner || info->owner->user == 0) return std::nullopt;
+  return info->owner->user;
+}
+
 }  // namespace
 
-void refuse_root_for_another_user(FileSystem& files, const std::string& command) {
-  if (!files.acting_as_root()) return;
-  FileInfo info;
-  const char* whose = nullptr;
-  if (files.file_info(".", &info) && info.owner != 0) {
-    whose = "the folder";
-  } else if (files.file_info(find_configuration_file(files), &info) && info.owner != 0) {
+void refuse_root_for_another_user(FileSystem& files, Acting acting, const std::string& command) {
+  if (acting != Acting::kAsRoot) return;
+  const char* whose = "the folder";
+  std::optional<std::uint32_t> owner = other_owner(files, ".");
+  if (!owner) {
     whose = "hgbell.cfg";
+    owner = other_owner(files, find_configuration_file(files));
   }
-  if (whose == nullptr) return;
-  const std::string user = user_called(info.owner);
-  const std::string folder = current_folder();
+  if (!owner) return;
+  const std::string user = user_called(*owner);
+  const std::string folder = files.current_folder();
   throw RunError(
       "cannot run as root in " + (folder.empty() ? std::string("this folder") : folder),
       std::string(whose) + " belongs to " + user + "; run hgbell as that user: sudo -u " + user + " " + command);

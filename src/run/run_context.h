@@ -15,6 +15,8 @@ struct RunContext {
   Log& log;
   FileSystem& files;
   Clock& clock;
+  /// Whether the process acts as root, decided once by the program.
+  Acting acting = Acting::kAsUser;
 };
 
 }  // namespace hgbell

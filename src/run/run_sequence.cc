@@ -7,12 +7,15 @@
 #include "board/work_files.h"
 #include "bulletin/bulletin_files.h"
 #include "config/configuration.h"
+#include "files/atomic_file.h"
 #include "files/folder_lock.h"
 #include "listing/caller_table.h"
 #include "listing/listing_file.h"
 #include "listing/listing_order.h"
+#include "run/collisions.h"
 #include "run/log_header.h"
 #include "run/preflight.h"
+#include "run/run_paths.h"
 #include "run/run_screen.h"
 #include "scan/callers_scan.h"
 
@@ -23,9 +26,11 @@ namespace {
 /// The current folder, which holds the work files, and the bulletins'
 /// folders: all locked at once, before the scan, so that no two runs each
 /// hold a folder that the other waits for.
-std::vector<LockedFolder> folders_to_lock(FileSystem& files, const Configuration& config) {
-  std::vector<LockedFolder> folders{{".", "this folder"}};
-  for (const std::string& folder : bulletin_folders(files, config)) folders.push_back({folder, "the folder " + folder});
+std::vector<LockedFolder> folders_to_lock(const RunPaths& paths) {
+  std::vector<LockedFolder> folders{{".", "this folder", paths.current_folder}};
+  for (const ResolvedFile* bulletin : {&paths.mono, &paths.ansi}) {
+    folders.push_back({bulletin->folder, "the folder " + bulletin->folder, bulletin->folder_id});
+  }
   return folders;
 }
 
@@ -43,23 +48,27 @@ void run_mode(RunContext& context) {
   RunScreen screen(context.screen, context.log);
   screen.show_banner();
   // What hgbell.cfg names is written only with its owner's own rights.
-  refuse_root_for_another_user(context.files, "hgbell");
+  refuse_root_for_another_user(context.files, context.acting, "hgbell");
   // DOS paths become this machine's before anything is read or written.
   const Configuration config =
       with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());
   // Before anything is written: files that collide must stop the run while
   // no file has been touched.
-  refuse_colliding_paths(context.files, config);
+  // Each file the run replaces is followed to its target once, here.
+  const RunPaths paths = find_run_paths(context.files, config, context.acting);
+  refuse_colliding_paths(context.files, config, paths);
   // Held to the end: a second run in this folder, or one from another folder
   // that names the same bulletins, waits for this one.
-  const std::vector<LockedFolder> folders = folders_to_lock(context.files, config);
+  const std::vector<LockedFolder> folders = folders_to_lock(paths);
   const FolderLock lock(context.files, context.clock, folders, kOtherRunWait,
                         [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); });
   if (lock.waited()) screen.clear_waiting();
   // Another run's replacement in progress looks like a leftover: where
   // runs are not kept apart, none is removed.
   if (lock.unlocked().empty()) {
-    remove_leftover_temporaries(context.files, config);
+    for (const ResolvedFile* bulletin : {&paths.mono, &paths.ansi}) {
+      if (!bulletin->target.empty()) AtomicFile::remove_leftovers(context.files, bulletin->target);
+    }
   } else {
     screen.show_no_locks();
   }
@@ -73,7 +82,7 @@ void run_mode(RunContext& context) {
   const OrderedListing listing = order_listing(context.files);
 
   screen.announce_bulletins();
-  BulletinPair bulletins(context.files, config, listing, scan.different_callers);
+  BulletinPair bulletins(context.files, config, paths.mono.target, paths.ansi.target, listing, scan.different_callers);
   // The work files go before the bulletins take their places, so that once
   // the new pair is in place nothing is left that could still fail the run.
   work_files::delete_all(context.files);

@@ -6,12 +6,12 @@
 
 namespace hgbell {
 
-UserFile::UserFile(FileSystem& files, const std::string& path) : files_(files), path_(path) {
+UserFile::UserFile(FileSystem& files, const std::string& path) : path_(path) {
   if (path_.empty()) throw RunError("cannot open the user file", "no path given on line 6 of HGBELL.CFG");
   // A file that is not there is an error naming the path: creating it would
   // hide a mistyped line 6 behind an empty bulletin.
-  file_ = files_.open_to_read(path_, path_);
-  count_ = files_.size_of(file_) / static_cast<std::int64_t>(UserRecord::kSize);
+  file_ = files.open_to_read(path_, path_);
+  count_ = file_->size() / static_cast<std::int64_t>(UserRecord::kSize);
   block_records_ = static_cast<std::size_t>(std::min<std::int64_t>(count_, static_cast<std::int64_t>(kBlockRecords)));
 }
 
@@ -26,8 +26,7 @@ RecordBlock UserFile::next_block() {
   const std::int64_t offset = read_ * static_cast<std::int64_t>(UserRecord::kSize);
   std::size_t got = 0;
   while (got < wanted) {
-    const std::size_t n =
-        files_.read_at(file_, block_.get() + got, wanted - got, offset + static_cast<std::int64_t>(got));
+    const std::size_t n = file_->read_at(block_.get() + got, wanted - got, offset + static_cast<std::int64_t>(got));
     if (n == 0) {  // the file has become shorter since it was counted
       shrunk_ = true;
       break;

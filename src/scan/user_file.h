@@ -46,9 +46,8 @@ class UserFile {
   RecordBlock next_block();
 
  private:
-  FileSystem& files_;
   std::string path_;
-  File file_;
+  std::unique_ptr<InputFile> file_;
   std::int64_t count_ = 0;  // whole records when opened: a trailing piece does not count
   std::size_t block_records_ = 0;
   /// The block starts on a page: the kernel's copy of a read into a block 16

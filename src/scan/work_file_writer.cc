@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstring>
 
-#include "scan/byte_words.h"
 #include "board/work_files.h"
+#include "scan/byte_words.h"
 
 namespace hgbell {
 

@@ -6,6 +6,8 @@
 #include "base/cp437.h"
 #include "base/run_error.h"
 #include "console/line_input.h"
+#include "run/collisions.h"
+#include "run/run_paths.h"
 
 namespace hgbell {
 
@@ -75,7 +77,8 @@ std::vector<std::string> typing_warnings(const Configuration& answers, const Ans
   return warnings;
 }
 
-std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& answers, const DriveFolders& drives) {
+std::vector<std::string> setup_warnings(FileSystem& files, Acting acting, const Configuration& answers,
+                                        const DriveFolders& drives) {
   std::vector<std::string> warnings;
   if (answers.board_name.size() > kTitleFits) {
     add(warnings, "The board name has " + std::to_string(answers.board_name.size()) + " characters; " +
@@ -105,16 +108,16 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
   warn_of_blanks("7", "the MONO bulletin", answers.mono_path, kInName);
   warn_of_blanks("8", "the ANSI bulletin", answers.ansi_path, kInName);
 
-  FileInfo info;
   if (answers.user_file_path.empty()) {
     add(warnings, "Answer 6 names no user file.");
   } else {
     try {
       const std::string user_file = resolve_configured_path(files, answers.user_file_path, drives);
-      if (!files.file_info(user_file, &info)) {
+      const std::optional<FileInfo> info = files.look_at(user_file);
+      if (!info) {
         add(warnings, "The user file " + answers.user_file_path + " does not exist" +
                           looked_for(answers.user_file_path, user_file, user_file) + ".");
-      } else if (info.kind != FileInfo::Kind::kRegular) {
+      } else if (info->kind != FileInfo::Kind::kRegular) {
         add(warnings, "The user file " + answers.user_file_path + " is not a regular file.");
       }
     } catch (const RunError& error) {
@@ -135,7 +138,8 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     try {
       const std::string path = resolve_configured_path(files, bulletin.path, drives);
       const std::string folder = directory_of(path);
-      if (!files.file_info(folder, &info) || info.kind != FileInfo::Kind::kDirectory) {
+      const std::optional<FileInfo> info = files.look_at(folder);
+      if (!info || info->kind != FileInfo::Kind::kDirectory) {
         add(warnings, std::string("The folder of the ") + bulletin.name + " bulletin " + bulletin.path +
                           " does not exist" + looked_for(bulletin.path, path, folder) + ".");
       }
@@ -148,7 +152,7 @@ std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& 
     Configuration resolved = answers;
     resolved.mono_path = resolve_configured_path(files, answers.mono_path, drives);
     resolved.ansi_path = resolve_configured_path(files, answers.ansi_path, drives);
-    if (const std::optional<BulletinClash> clash = bulletin_clash(files, resolved)) {
+    if (const std::optional<BulletinClash> clash = bulletin_clash(find_run_paths(files, resolved, acting))) {
       add(warnings,
           "A run will refuse to write the bulletins: cannot create " + clash->path + ": " + clash->reason + ".");
     }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/configuration.h"
 #include "board/dos_path.h"
+#include "config/configuration.h"
 #include "files/file_system.h"
 
 namespace hgbell {
@@ -16,7 +16,8 @@ namespace hgbell {
 /// not there or not a file, a bulletin's folder that is not there, a DOS
 /// path whose drive has no folder, a path with a blank at its start or end,
 /// bulletins that a run refuses (see bulletin_clash). Empty when nothing is.
-std::vector<std::string> setup_warnings(FileSystem& files, const Configuration& answers, const DriveFolders& drives);
+std::vector<std::string> setup_warnings(FileSystem& files, Acting acting, const Configuration& answers,
+                                        const DriveFolders& drives);
 
 /// How the answers were typed: in a UTF-8 locale or not, and the length
 /// of each that was cut to 255 characters (0: not cut).

@@ -144,7 +144,7 @@ std::string ask(Console& console, int number) {
 
 }  // namespace
 
-void run_setup_interview(Console& console, FileSystem& files, Clock& clock) {
+void run_setup_interview(Console& console, FileSystem& files, Clock& clock, Acting acting) {
   // The answers stay in memory until the last one is in: breaking off or
   // running out of input leaves the old configuration as it was, and no
   // file of this setup is there to be taken for a leftover meanwhile.
@@ -162,7 +162,7 @@ void run_setup_interview(Console& console, FileSystem& files, Clock& clock) {
     const FolderLock lock(files, clock, {{".", "this folder"}}, kOtherRunWait, [&](const LockedFolder&) {
       console.write_line_at(12, 15, kYellow, "Waiting for the other HgBell in this folder to finish.");
     });
-    write_configuration(files, answers, lock.unlocked().empty());
+    write_configuration(files, acting, answers, lock.unlocked().empty());
   }
 
   console.clear_screen();
@@ -172,7 +172,7 @@ void run_setup_interview(Console& console, FileSystem& files, Clock& clock) {
   // The file holds the answers as typed; what can be seen to be wrong with
   // them is said here, while the sysop is still at it.
   std::vector<std::string> warnings = typing_warnings(answers, typing);
-  for (std::string& warning : setup_warnings(files, answers, drive_folders_from_environment())) {
+  for (std::string& warning : setup_warnings(files, acting, answers, drive_folders_from_environment())) {
     // A warning quoting a path quotes its UTF-8, which this screen shows
     // only as the code page's characters it was typed as.
     if (typing.utf8_locale) {

@@ -17,6 +17,6 @@ namespace hgbell {
 /// An answer holding a double quote cannot be stored in the file, whose
 /// items have no escape for it: on a keyboard the question is asked again
 /// with a note saying so; with redirected input it is a RunError.
-void run_setup_interview(Console& console, FileSystem& files, Clock& clock);
+void run_setup_interview(Console& console, FileSystem& files, Clock& clock, Acting acting);
 
 }  // namespace hgbell

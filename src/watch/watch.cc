@@ -68,19 +68,21 @@ class WatchedFolder {
  public:
   explicit WatchedFolder(FileSystem& files) : files_(files) {
 #ifndef _WIN32
-    path_ = current_folder();
-    if (!path_.empty() && !files_.file_info(path_, &info_)) path_.clear();
+    path_ = files_.current_folder();
+    const std::optional<FileInfo> info = path_.empty() ? std::nullopt : files_.look_at(path_);
+    if (info) {
+      id_ = info->id;
+    } else {
+      path_.clear();
+    }
 #endif
   }
 
   /// RunError when the folder is gone.
   void check() const {
 #ifndef _WIN32
-    FileInfo now;
-    if (!path_.empty() && files_.file_info(path_, &now) && now.kind == FileInfo::Kind::kDirectory &&
-        now.device == info_.device && now.file == info_.file) {
-      return;
-    }
+    const std::optional<FileInfo> now = path_.empty() ? std::nullopt : files_.look_at(path_);
+    if (now && now->kind == FileInfo::Kind::kDirectory && now->id == id_) return;
     throw RunError("cannot watch " + (path_.empty() ? std::string("this folder") : path_),
                    "the folder has been removed or moved");
 #endif
@@ -89,14 +91,14 @@ class WatchedFolder {
  private:
   FileSystem& files_;
   std::string path_;
-  FileInfo info_;
+  FileId id_;
 };
 
 /// One run, as a plain run makes it, and its outcome on a line; whether it
 /// succeeded. Its waits for another run's lock end at a stop (StopRequest).
-bool run_once(Log& log, FileSystem& files, Clock& clock) {
+bool run_once(Log& log, FileSystem& files, Acting acting, Clock& clock) {
   NoScreen screen;
-  RunContext context{screen, log, files, clock};
+  RunContext context{screen, log, files, clock, acting};
   try {
     run_mode(context);  // its last line, through the log, says what it wrote
     return true;
@@ -110,7 +112,7 @@ bool run_once(Log& log, FileSystem& files, Clock& clock) {
 
 }  // namespace
 
-int run_watch(Log& log, FileSystem& files, Clock& clock) {
+int run_watch(Log& log, FileSystem& files, Acting acting, Clock& clock) {
   WatchSchedule schedule;
   WatchedFiles watched(files, clock);
   const WatchedFolder folder(files);
@@ -125,7 +127,7 @@ int run_watch(Log& log, FileSystem& files, Clock& clock) {
     if (schedule.due(snapshot, clock.steady())) {
       bool succeeded = false;
       try {
-        succeeded = run_once(log, files, clock);
+        succeeded = run_once(log, files, acting, clock);
       } catch (const StopRequest& stop) {
         // It came while the run waited for another run's lock: the run had
         // touched nothing yet, so the watch ends at once with its status.

@@ -19,6 +19,6 @@ inline constexpr std::chrono::milliseconds kWatchInterval{1000};
 /// watch goes on. `clock` gives the date, times the schedule and sleeps
 /// between looks, and its waits end at a stop. Returns the exit status
 /// once a stop is asked for.
-int run_watch(Log& log, FileSystem& files, Clock& clock);
+int run_watch(Log& log, FileSystem& files, Acting acting, Clock& clock);
 
 }  // namespace hgbell

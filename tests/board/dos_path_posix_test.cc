@@ -68,8 +68,10 @@ TEST_F(DosPath, AnExactNameWinsAndTwoOthersAreAnError) {
   dir_.write_file("srv/bbs/TRIBBS/MWORK/USERS.DAT", "exact");
   EXPECT_EQ(resolve("C:\\TRIBBS\\MWORK\\USERS.DAT"), dir_.path() + "/srv/bbs/TRIBBS/MWORK/USERS.DAT");
   const RunError error = testing::run_error_of([&] { resolve("C:\\TRIBBS\\MWORK\\Users.dat"); });
-  EXPECT_EQ(error.what_failed(), "cannot find C:\\TRIBBS\\MWORK\\Users.dat");
-  EXPECT_NE(error.reason().find("\"USERS.DAT\" and \"users.dat\""), std::string::npos) << error.reason();
+  EXPECT_TRUE(std::string(error.what())
+                  .starts_with(std::string("cannot find C:\\TRIBBS\\MWORK\\Users.dat") + std::string(": ")))
+      << error.what();
+  EXPECT_NE(std::string(error.what()).find("\"USERS.DAT\" and \"users.dat\""), std::string::npos) << error.what();
 }
 
 TEST_F(DosPath, ADriveWithoutItsFolderSaysWhatToSet) {

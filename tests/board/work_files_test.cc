@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error_text.h"
 #include "base/run_error.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
@@ -40,7 +41,7 @@ TEST(WorkFiles, DeleteAllStopsAtTheFirstMissingFile) {
       work_files::delete_all(system_file_system());
     } else {
       const RunError error = testing::run_error_of([&] { work_files::delete_all(system_file_system()); });
-      EXPECT_EQ(error.what_failed(), "cannot delete " + kSeven[missing]);
+      EXPECT_EQ(std::string(error.what()), "cannot delete " + kSeven[missing] + ": " + error_text(ENOENT));
     }
     for (std::size_t i = 0; i < kSeven.size(); ++i) {
       EXPECT_EQ(dir.exists(kSeven[i]), i > missing && missing < kSeven.size()) << kSeven[i] << " missing " << missing;

@@ -43,7 +43,7 @@ TEST(BulletinFile, AFailedWriteLeavesTheOldBulletinAndNoTemporaryFile) {
     FaultyFileSystem disk_full;
     disk_full.fail_writes("display/", 0, ENOSPC);
     const RunError error = testing::run_error_of([&] { writer.write(disk_full, "display/recent.bbs"); });
-    EXPECT_NE(error.reason().find("No space"), std::string::npos) << writer.name << ": " << error.reason();
+    EXPECT_NE(std::string(error.what()).find(": No space"), std::string::npos) << writer.name << ": " << error.what();
     EXPECT_EQ(dir.read_file("display/recent.bbs"), old) << writer.name;
     EXPECT_EQ(names_in("display"), std::vector<std::string>{"recent.bbs"}) << writer.name;
 

@@ -12,17 +12,18 @@
 
 namespace hgbell::testing {
 
-/// One bulletin written to its configured path, as the run writes it.
+/// One bulletin written to the file its configured path finally names, as
+/// the run writes it.
 inline void write_mono_file(FileSystem& files, const Configuration& config, const OrderedListing& listing,
                             std::int64_t different_callers) {
-  AtomicFile file(files, config.mono_path);
+  AtomicFile file(files, files.final_target(config.mono_path, Acting::kAsUser), config.mono_path);
   write_mono_bulletin(file.out(), config, listing, different_callers);
   file.commit();
 }
 
 inline void write_ansi_file(FileSystem& files, const Configuration& config, const OrderedListing& listing,
                             std::int64_t different_callers) {
-  AtomicFile file(files, config.ansi_path);
+  AtomicFile file(files, files.final_target(config.ansi_path, Acting::kAsUser), config.ansi_path);
   write_ansi_bulletin(file.out(), config, listing, different_callers);
   file.commit();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
@@ -63,15 +64,9 @@ TEST(Configuration, MissingFileIsAnError) {
 
 /// Hands out at most `chunk` bytes a read, so that a mark at the start
 /// arrives split over reads.
-class ShortReads : public RealFileSystem {
+class ShortReads : public testing::FaultyFileSystem {
  public:
-  explicit ShortReads(size_t chunk) : chunk_(chunk) {}
-  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    return RealFileSystem::read_at(file, buffer, std::min(size, chunk_), offset);
-  }
-
- private:
-  size_t chunk_;
+  explicit ShortReads(size_t chunk) { short_reads(chunk); }
 };
 
 TEST(Configuration, AByteOrderMarkAtTheVeryStartIsNoPartOfTheFirstLine) {

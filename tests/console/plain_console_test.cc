@@ -69,7 +69,8 @@ TEST(PlainConsole, ReadsRedirectedLines) {
   plain_output(
       [&](Console& console) {
         for (int i = 0; i < 4; ++i) lines.push_back(console.read_line());
-        EXPECT_EQ(testing::run_error_of([&] { console.read_line(); }).reason(), "input past end of file");
+        EXPECT_TRUE(std::string(testing::run_error_of([&] { console.read_line(); }).what())
+                        .ends_with(": input past end of file"));
       },
       "one\r\n two \n\ta\tb\n" + std::string(300, 'x'));
   EXPECT_EQ(lines, (std::vector<std::string>{"one", " two ", "        a       b", std::string(255, 'x')}));

@@ -12,11 +12,7 @@
 namespace hgbell {
 namespace {
 
-void write_through(FileSystem& files, const std::string& path, const std::string& bytes) {
-  AtomicFile file(files, path);
-  file.out().write(bytes);
-  file.commit();
-}
+using testing::write_through;
 
 TEST(AtomicFilePosix, ReplacesTheTargetWholeAndKeepsItsPermissions) {
   testing::TempDir dir;
@@ -75,15 +71,15 @@ TEST(AtomicFilePosix, AsRootAnotherUsersLinkIsNotFollowed) {
                  std::to_string(c.link_owner));
     dir.write_file("display/real.bbs", "old\r\n");
     testing::FaultyFileSystem files;
-    files.act_as_root(c.root);
     files.show_owner("link.bbs", c.link_owner);
+    const Acting acting = c.root ? Acting::kAsRoot : Acting::kAsUser;
     if (c.error.empty()) {
-      write_through(files, c.path, "new\r\n");
+      write_through(files, c.path, "new\r\n", acting);
       EXPECT_EQ(dir.read_file("display/real.bbs"), "new\r\n");
       continue;
     }
     try {
-      write_through(files, c.path, "new\r\n");
+      write_through(files, c.path, "new\r\n", acting);
       ADD_FAILURE() << "the link was followed";
     } catch (const RunError& error) {
       EXPECT_EQ(std::string(error.what()), c.error);

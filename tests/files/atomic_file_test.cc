@@ -13,6 +13,8 @@
 namespace hgbell {
 namespace {
 
+using testing::write_through;
+
 /// Names in the directory other than the ones given: temporary leftovers.
 std::vector<std::string> other_files(const testing::TempDir& dir, std::set<std::string> known) {
   std::vector<std::string> others;
@@ -23,12 +25,6 @@ std::vector<std::string> other_files(const testing::TempDir& dir, std::set<std::
   return others;
 }
 
-void write_through(FileSystem& files, const std::string& path, const std::string& bytes) {
-  AtomicFile file(files, path);
-  file.out().write(bytes);
-  file.commit();
-}
-
 TEST(AtomicFile, ReplacesTheTargetWhole) {
   testing::TempDir dir;
   dir.write_file("b.bbs", "an older, much longer bulletin\r\n");
@@ -37,37 +33,20 @@ TEST(AtomicFile, ReplacesTheTargetWhole) {
   EXPECT_TRUE(other_files(dir, {"b.bbs"}).empty());
 }
 
-/// Records what reaches the disk for good, in order: each file's data
-/// flushed, each replacement, each folder synced.
-class DurabilityWatch : public RealFileSystem {
- public:
-  void sync(File& file) override {
-    RealFileSystem::sync(file);
-    steps.push_back("sync " + file.label());
-  }
-  void replace(const std::string& from, const std::string& to, const std::string& label) override {
-    RealFileSystem::replace(from, to, label);
-    steps.push_back("replace " + to);
-  }
-  void sync_folder(const std::string& path) override {
-    RealFileSystem::sync_folder(path);
-    steps.push_back("sync folder " + path);
-  }
-  std::vector<std::string> steps;
-};
-
-// Without the folder synced after the rename, a power cut can bring back
-// the old bulletin, or none, after the run said the new one was in place.
-TEST(AtomicFile, TheDataIsFlushedBeforeTheRenameAndTheFolderSyncedAfterIt) {
+// Without the data flushed before the rename, a power cut can bring back
+// an empty bulletin after the run said the new one was in place. (That the
+// replacement syncs its folder after the rename, the system-call sweep
+// shows: e2e/syscall_sweep.sh.)
+TEST(AtomicFile, TheDataIsFlushedBeforeTheRename) {
   testing::TempDir dir;
   std::filesystem::create_directory("board");
   for (const char* path : {"b.bbs", "board/b.bbs"}) {
     SCOPED_TRACE(path);
-    DurabilityWatch files;
+    testing::FaultyFileSystem files;
+    std::vector<std::string> steps;
+    files.log_durable_steps(&steps);
     write_through(files, path, "new\r\n");
-    const std::string folder = directory_of(path);
-    EXPECT_EQ(files.steps, (std::vector<std::string>{std::string("sync ") + path, std::string("replace ") + path,
-                                                     "sync folder " + folder}));
+    EXPECT_EQ(steps, (std::vector<std::string>{std::string("sync ") + path, std::string("replace ") + path}));
     EXPECT_EQ(dir.read_file(path), "new\r\n");
   }
 }

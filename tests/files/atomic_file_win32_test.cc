@@ -3,23 +3,21 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/run_error.h"
 #include "files/atomic_file.h"
+#include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {
 
-void write_through(FileSystem& files, const std::string& path, const std::string& bytes) {
-  AtomicFile file(files, path);
-  file.out().write(bytes);
-  file.commit();
-}
+using testing::write_through;
 
 std::size_t names_in(const std::filesystem::path& directory) {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(directory), {}));
@@ -56,7 +54,8 @@ TEST(AtomicFileWin32, ABulletinThatStaysHeldIsKeptAndTheRunFails) {
     write_through(system_file_system(), "b.bbs", "new\r\n");
     ADD_FAILURE() << "replaced a bulletin that was held open";
   } catch (const RunError& error) {
-    EXPECT_EQ(error.what_failed(), "cannot replace b.bbs");
+    EXPECT_TRUE(std::string(error.what()).starts_with(std::string("cannot replace b.bbs") + std::string(": ")))
+        << error.what();
   }
   const auto waited = std::chrono::steady_clock::now() - start;
   ::CloseHandle(held);
@@ -99,7 +98,8 @@ TEST(AtomicFileWin32, ABulletinHeldOpenIsTheErrorKeepingTheEarlierOneToo) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const RunError error = failure_keeping_earlier("b.bbs");
   ::CloseHandle(held);
-  EXPECT_EQ(error.what_failed(), "cannot replace b.bbs");
+  EXPECT_TRUE(std::string(error.what()).starts_with(std::string("cannot replace b.bbs") + std::string(": ")))
+      << error.what();
   EXPECT_EQ(dir.read_file("b.bbs"), "old\r\n");
   AtomicFile::remove_leftovers(system_file_system(), "b.bbs");
   EXPECT_EQ(names_in("."), 1u);
@@ -166,13 +166,14 @@ TEST(AtomicFileWin32, PathsPastMaxPathAreReplacedToo) {
   write_through(system_file_system(), forward, "second\r\n");
   // Counted through the program's own listing: the 32-bit C++ library
   // cannot list a \\?\ path.
-  std::vector<std::string> names;
-  ASSERT_TRUE(system_file_system().list_folder(relative.substr(0, relative.rfind('\\')), &names));
-  EXPECT_EQ(names.size(), 1u);
-  FileInfo info;
-  ASSERT_TRUE(system_file_system().file_info(relative, &info));
-  EXPECT_EQ(info.kind, FileInfo::Kind::kRegular);
-  EXPECT_EQ(info.size, 8);
+  const std::optional<std::vector<std::string>> names =
+      system_file_system().list_folder(relative.substr(0, relative.rfind('\\')));
+  ASSERT_TRUE(names);
+  EXPECT_EQ(names->size(), 1u);
+  const std::optional<FileInfo> info = system_file_system().look_at(relative);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->kind, FileInfo::Kind::kRegular);
+  EXPECT_EQ(info->size, 8);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 #include "support/test_clock.h"
@@ -122,11 +123,11 @@ TEST(FolderLock, OneFolderUnderManySpellingsIsLockedOnce) {
 }
 
 /// The real file system, telling the order in which folders are locked.
-class LockOrder : public RealFileSystem {
+class LockOrder : public testing::FaultyFileSystem {
  public:
-  Locking lock_folder(const std::string& folder, const std::string& label, File* lock) override {
+  FolderLocking lock_folder(const std::string& folder, const std::string& label) override {
     order.push_back(folder);
-    return RealFileSystem::lock_folder(folder, label, lock);
+    return FaultyFileSystem::lock_folder(folder, label);
   }
   std::vector<std::string> order;
 };
@@ -156,13 +157,9 @@ TEST(FolderLock, FoldersAreLockedInOneOrderWhateverOrderTheyAreNamedIn) {
 /// other than that of their names.
 class GivenIdentities : public LockOrder {
  public:
-  bool file_info(const std::string& path, FileInfo* info, Links links) override {
-    if (!RealFileSystem::file_info(path, info, links)) return false;
-    info->device = 1;
-    info->file = identities.at(path);
-    return true;
+  void show_identities(const std::map<std::string, std::uint64_t>& identities) {
+    for (const auto& [path, file] : identities) show_identity(path, FileId{1, file});
   }
-  std::map<std::string, std::uint64_t> identities;
 };
 
 // The one order is that of the folders' identities, whatever they are
@@ -175,7 +172,7 @@ TEST(FolderLock, TheOrderIsThatOfTheFoldersIdentitiesNotOfTheirNames) {
   for (const std::vector<LockedFolder>& folders : namings) {
     SCOPED_TRACE("first named: " + folders.front().path);
     GivenIdentities files;
-    files.identities = {{"a", 30}, {"b", 10}, {"c", 20}};
+    files.show_identities({{"a", 30}, {"b", 10}, {"c", 20}});
     testing::TestClock clock;
     {
       FolderLock run(files, clock, folders, milliseconds(0), [](const LockedFolder&) {});

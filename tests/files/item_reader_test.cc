@@ -9,6 +9,7 @@
 
 #include "base/fixed_width.h"
 #include "base/run_error.h"
+#include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
@@ -101,8 +102,7 @@ TEST(ItemReader, ReadingPastTheEndIsAnError) {
   EXPECT_EQ(reader.read_whole_line(), "last");
   EXPECT_TRUE(reader.at_end());
   const RunError error = testing::run_error_of([&] { reader.read_item(); });
-  EXPECT_EQ(error.what_failed(), "cannot read f.dat");
-  EXPECT_EQ(error.reason(), "input past end of file");
+  EXPECT_STREQ(error.what(), "cannot read f.dat: input past end of file");
   EXPECT_THROW(reader.read_whole_line(), RunError);
 }
 
@@ -131,11 +131,9 @@ TEST(ItemReader, ValuesLongerThanTheBufferArriveWhole) {
 }
 
 /// Hands out one byte per read, so a mark arrives in three reads.
-class OneByteReads : public RealFileSystem {
+class OneByteReads : public testing::FaultyFileSystem {
  public:
-  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    return RealFileSystem::read_at(file, buffer, size > 0 ? 1 : 0, offset);
-  }
+  OneByteReads() { short_reads(1); }
 };
 
 TEST(ItemReader, AByteOrderMarkAtTheStartIsPassedOver) {

@@ -20,7 +20,8 @@ TEST(OutputFilePosix, ANewFileRefusesANameThatIsTakenAndWritesNothingThroughALin
   dir.write_file("taken.dat", "kept");
   for (const char* name : {"link.dat", "dangling.dat", "taken.dat"}) {
     const RunError error = testing::run_error_of([&] { OutputFile out(system_file_system(), name); });
-    EXPECT_EQ(error.what_failed(), std::string("cannot create ") + name);
+    EXPECT_TRUE(std::string(error.what()).starts_with(std::string("cannot create ") + name + std::string(": ")))
+        << error.what();
   }
   EXPECT_EQ(dir.read_file("victim"), "kept");
   EXPECT_EQ(dir.read_file("taken.dat"), "kept");

@@ -56,19 +56,20 @@ class PacedScreen : public ScreenModel {
 /// while the scan is under way.
 class WatchingFileSystem : public FaultyFileSystem {
  public:
-  File open_to_read(const std::string& path, const std::string& label, Links links) override {
+  WatchingFileSystem() {
+    after_read = [this](const std::string& label) {
+      if (label == "USERS.DAT" && each_read) each_read();
+      if (label == "USERS.DAT" && after_first_read) std::exchange(after_first_read, nullptr)();
+    };
+  }
+  std::unique_ptr<InputFile> open_to_read(const std::string& path, const std::string& label, Links links) override {
     ++opens[path];
     return FaultyFileSystem::open_to_read(path, label, links);
   }
-  File create_new(const std::string& path, const std::string& label, Taken taken) override {
+  std::unique_ptr<NewFile> create_new(const std::string& path, const std::string& label, Taken taken,
+                                      const FileInfo* replacing) override {
     ++opens[path];
-    return FaultyFileSystem::create_new(path, label, taken);
-  }
-  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    const std::size_t n = FaultyFileSystem::read_at(file, buffer, size, offset);
-    if (file.label() == "USERS.DAT" && each_read) each_read();
-    if (file.label() == "USERS.DAT" && after_first_read) std::exchange(after_first_read, nullptr)();
-    return n;
+    return FaultyFileSystem::create_new(path, label, taken, replacing);
   }
   std::map<std::string, int> opens;
   std::function<void()> after_first_read;
@@ -492,8 +493,8 @@ TEST_F(CallersScan, UserFileWithoutACompleteRecordIsAnErrorAndLeavesNoWorkFile) 
     if (c.present) write_here("USERS.DAT", today_caller("PIECE").bytes().substr(0, c.length));
     screen.clear_screen();
     const RunError error = testing::run_error_of([&] { scan(); });
-    EXPECT_EQ(error.what_failed(), std::string(c.present ? "cannot read " : "cannot open ") + "USERS.DAT");
-    EXPECT_EQ(error.reason(), c.reason);
+    EXPECT_EQ(std::string(error.what()),
+              std::string(c.present ? "cannot read " : "cannot open ") + "USERS.DAT: " + c.reason);
     for (const char* name : kAllWorkFiles) EXPECT_FALSE(exists_here(name)) << name;
     EXPECT_TRUE(screen.blank());
     EXPECT_EQ(exists_here("USERS.DAT"), c.present) << "a missing user file is not created";
@@ -508,10 +509,11 @@ TEST_F(CallersScan, UserFileWithoutACompleteRecordIsAnErrorAndLeavesNoWorkFile) 
 /// (a sysfs file claims 4096 bytes and holds 20).
 class ClaimingFileSystem : public FaultyFileSystem {
  public:
-  std::int64_t size_of(File& file) override {
-    const std::int64_t size = FaultyFileSystem::size_of(file);
-    if (cut_once_counted) std::filesystem::resize_file("USERS.DAT", 0);
-    return claimed > 0 ? claimed : size;
+  ClaimingFileSystem() {
+    size_said = [this](std::int64_t size) {
+      if (cut_once_counted) std::filesystem::resize_file("USERS.DAT", 0);
+      return claimed > 0 ? claimed : size;
+    };
   }
   bool cut_once_counted = false;
   std::int64_t claimed = 0;
@@ -577,7 +579,9 @@ TEST_F(CallersScan, FieldWithoutNulEndsTheScanAfterTheEarlierRecordsLines) {
     write_users({today_caller("ONE", "10:00"), earlier_caller("TWO"), today_caller("THREE", "11:00"), broken,
                  today_caller("FIVE", "12:00")});
     const RunError error = testing::run_error_of([&] { scan(); });
-    EXPECT_EQ(error.what_failed(), "cannot read record 4 of USERS.DAT");
+    EXPECT_TRUE(
+        std::string(error.what()).starts_with(std::string("cannot read record 4 of USERS.DAT") + std::string(": ")))
+        << error.what();
     // The lines of records 1 and 3 are on disk, record 5 was never reached.
     EXPECT_EQ(file("hgbwname.dat"), quoted("ONE" + blanks(28)) + quoted("THREE" + blanks(26)));
     EXPECT_EQ(file("hgbwloca.dat"), quoted("SOMEWHERE" + blanks(22)) + quoted("SOMEWHERE" + blanks(22)));
@@ -594,8 +598,7 @@ TEST_F(CallersScan, AZeroFilledRecordWhoseLocationHasNoNulEndsTheScan) {
   zeros.replace(47, 31, std::string(31, 'L'));
   write_here("USERS.DAT", today_caller("BEFORE IT").bytes() + zeros + today_caller("AFTER IT").bytes());
   const RunError error = testing::run_error_of([&] { scan(); });
-  EXPECT_EQ(error.what_failed(), "cannot read record 2 of USERS.DAT");
-  EXPECT_EQ(error.reason(), "field without its terminating NUL (bytes 47 to 77)");
+  EXPECT_STREQ(error.what(), "cannot read record 2 of USERS.DAT: field without its terminating NUL (bytes 47 to 77)");
   EXPECT_EQ(file("hgbwname.dat"), quoted("BEFORE IT" + blanks(22)));
 }
 
@@ -605,8 +608,8 @@ TEST_F(CallersScan, FieldWithoutNulFarIntoTheFileNamesItsRecord) {
   records[700].without_nul(100, 9);  // record 701's first-call date
   write_users(records);
   const RunError error = testing::run_error_of([&] { scan(); });
-  EXPECT_EQ(error.what_failed(), "cannot read record 701 of USERS.DAT");
-  EXPECT_EQ(error.reason(), "field without its terminating NUL (bytes 100 to 108)");
+  EXPECT_STREQ(error.what(),
+               "cannot read record 701 of USERS.DAT: field without its terminating NUL (bytes 100 to 108)");
   EXPECT_EQ(file("hgbwname.dat"), quoted("BEFORE IT" + blanks(22)));
 }
 
@@ -629,15 +632,14 @@ TEST_F(CallersScan, WorkFileThatCannotBeWrittenIsAnError) {
     faulty.fail_writes(name, 0, ENOSPC);
     const RunError error = testing::run_error_of(
         [&] { scan_todays_callers(faulty, clock, run_screen, screen.redraw_interval(), config); });
-    EXPECT_EQ(error.what_failed(), std::string("cannot write ") + name);
-    EXPECT_EQ(error.reason(), std::strerror(ENOSPC));
+    EXPECT_EQ(std::string(error.what()), std::string("cannot write ") + name + ": " + std::strerror(ENOSPC));
 
     FaultyFileSystem locked;
     locked.fail_opens(name, EACCES);
-    EXPECT_EQ(testing::run_error_of([&] {
-                scan_todays_callers(locked, clock, run_screen, screen.redraw_interval(), config);
-              }).what_failed(),
-              std::string("cannot create ") + name);
+    EXPECT_EQ(std::string(testing::run_error_of([&] {
+                            scan_todays_callers(locked, clock, run_screen, screen.redraw_interval(), config);
+                          }).what()),
+              std::string("cannot create ") + name + ": " + std::strerror(EACCES));
   }
 }
 

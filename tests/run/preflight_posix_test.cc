@@ -5,12 +5,18 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "run/collisions.h"
 #include "run/preflight.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_dir.h"
 
 namespace hgbell {
 namespace {
+
+/// The run's own checks: its paths found once, then the collisions refused.
+void refuse_collisions(FileSystem& files, const Configuration& config) {
+  refuse_colliding_paths(files, config, find_run_paths(files, config, Acting::kAsUser));
+}
 
 // A symbolic link to the user file, or to its folder, is the user file.
 TEST(PreflightPosix, RefusesABulletinPathThroughASymbolicLink) {
@@ -28,7 +34,7 @@ TEST(PreflightPosix, RefusesABulletinPathThroughASymbolicLink) {
   std::filesystem::create_symlink("../hgbwsort.dat", "display/sorted-link");
   for (const char* spelling : {"display/users-link", "work-link/USERS.DAT", "display/sorted-link"}) {
     config.mono_path = spelling;
-    EXPECT_THROW(refuse_colliding_paths(system_file_system(), config), RunError) << spelling;
+    EXPECT_THROW(refuse_collisions(system_file_system(), config), RunError) << spelling;
   }
 }
 
@@ -55,11 +61,10 @@ TEST(PreflightPosix, AsRootRefusesAnotherUsersFolderOrConfiguration) {
     SCOPED_TRACE(std::string(c.root ? "root" : "a user") + ", folder " + std::to_string(c.folder_owner) +
                  ", hgbell.cfg " + std::to_string(c.configuration_owner));
     testing::FaultyFileSystem files;
-    files.act_as_root(c.root);
     files.show_owner(".", c.folder_owner);
     files.show_owner("hgbell.cfg", c.configuration_owner);
     try {
-      refuse_root_for_another_user(files, "hgbell --watch");
+      refuse_root_for_another_user(files, c.root ? Acting::kAsRoot : Acting::kAsUser, "hgbell --watch");
       EXPECT_EQ(c.error, "") << "not refused";
     } catch (const RunError& error) {
       EXPECT_EQ(std::string(error.what()), c.error);

@@ -15,7 +15,8 @@ TEST(UserFilePosix, NodesThatAreNoRegularFileAreErrors) {
   // The FIFO is refused, and it must not hang for want of a writer.
   for (const char* path : {"AFIFO", "/dev/null"}) {
     const RunError error = testing::run_error_of([&] { UserFile file(system_file_system(), path); });
-    EXPECT_EQ(error.what_failed(), std::string("cannot open ") + path) << path;
+    EXPECT_TRUE(std::string(error.what()).starts_with(std::string("cannot open ") + path + std::string(": ")))
+        << error.what() << " " << path;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/temp_dir.h"
 
@@ -35,29 +36,27 @@ std::string numbered_records(int count) {
 
 /// Records how each file is opened and every write, and runs a hook after
 /// the first read.
-class WatchingFileSystem : public RealFileSystem {
+class WatchingFileSystem : public testing::FaultyFileSystem {
  public:
   struct Open {
     std::string path;
     bool to_read;
   };
 
-  File open_to_read(const std::string& path, const std::string& label, Links links) override {
+  WatchingFileSystem() {
+    after_read = [this](const std::string&) {
+      if (after_first_read) std::exchange(after_first_read, nullptr)();
+    };
+    before_write = [this] { ++writes; };
+  }
+  std::unique_ptr<InputFile> open_to_read(const std::string& path, const std::string& label, Links links) override {
     opens.push_back({path, true});
-    return RealFileSystem::open_to_read(path, label, links);
+    return FaultyFileSystem::open_to_read(path, label, links);
   }
-  File create_new(const std::string& path, const std::string& label, Taken taken) override {
+  std::unique_ptr<NewFile> create_new(const std::string& path, const std::string& label, Taken taken,
+                                      const FileInfo* replacing) override {
     opens.push_back({path, false});
-    return RealFileSystem::create_new(path, label, taken);
-  }
-  std::size_t read_at(File& file, void* buffer, std::size_t size, std::int64_t offset) override {
-    const std::size_t n = RealFileSystem::read_at(file, buffer, size, offset);
-    if (after_first_read) std::exchange(after_first_read, nullptr)();
-    return n;
-  }
-  void write(File& file, const void* bytes, std::size_t size) override {
-    ++writes;
-    RealFileSystem::write(file, bytes, size);
+    return FaultyFileSystem::create_new(path, label, taken, replacing);
   }
 
   std::vector<Open> opens;
@@ -189,7 +188,7 @@ TEST(UserFile, PathsThatNameNoUsableFileAreErrors) {
   };
   for (const Case& c : cases) {
     const RunError error = testing::run_error_of([&] { UserFile file(system_file_system(), c.path); });
-    EXPECT_EQ(error.what_failed(), c.what_failed) << c.path;
+    EXPECT_TRUE(std::string(error.what()).starts_with(std::string(c.what_failed) + ": ")) << error.what();
   }
   EXPECT_FALSE(dir.exists("NODIR"));
 }

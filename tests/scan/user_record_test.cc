@@ -50,9 +50,8 @@ TEST(UserRecord, FieldWithoutNulIsAnErrorNamingRecordAndFile) {
   const std::string bytes = RecordBuilder().without_nul(47, 31).bytes();
   const UserRecord record = view(bytes, 3);
   const RunError error = testing::run_error_of([&] { record.require_terminated(UserRecord::kLocation); });
-  EXPECT_EQ(error.what_failed(), "cannot read record 3 of C:/x/USERS.DAT");
-  EXPECT_NE(error.reason().find("field without its terminating NUL"), std::string::npos) << error.reason();
-  EXPECT_EQ(error.reason(), "field without its terminating NUL (bytes 47 to 77)");
+  EXPECT_STREQ(error.what(),
+               "cannot read record 3 of C:/x/USERS.DAT: field without its terminating NUL (bytes 47 to 77)");
   // The fields around it are still fine: only the one looked at fails.
   EXPECT_NO_THROW(record.require_terminated(UserRecord::kRealName));
   EXPECT_NO_THROW(record.require_terminated(UserRecord::kFirstCall));

@@ -31,7 +31,8 @@ TEST(SetupChecksPosix, DosPathsGoThroughTheDriveFolders) {
         "The folder of the MONO bulletin C:\\NODISPLAY\\B.BBS does not exist (looked for " + c + "/NODISPLAY)."}},
   };
   for (const Case& one : cases) {
-    EXPECT_EQ(setup_warnings(system_file_system(), one.answers, drives), one.warnings) << one.answers.user_file_path;
+    EXPECT_EQ(setup_warnings(system_file_system(), Acting::kAsUser, one.answers, drives), one.warnings)
+        << one.answers.user_file_path;
   }
 }
 

@@ -30,7 +30,8 @@ TEST(SetupChecks, SaysWhatItCanSeeIsWrong) {
        {"The folder of the MONO bulletin bbs/NODISPLAY/B.BBS does not exist."}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(setup_warnings(system_file_system(), c.answers, drives), c.warnings) << c.answers.user_file_path;
+    EXPECT_EQ(setup_warnings(system_file_system(), Acting::kAsUser, c.answers, drives), c.warnings)
+        << c.answers.user_file_path;
   }
 }
 
@@ -77,14 +78,14 @@ TEST(SetupChecks, ABoardNameTooLongForTheTitleAndBlanksAroundSysopNames) {
     SCOPED_TRACE(c.name);
     Configuration config = fine;
     config.*c.line = c.text;
-    EXPECT_EQ(setup_warnings(system_file_system(), config, drives), c.warnings);
+    EXPECT_EQ(setup_warnings(system_file_system(), Acting::kAsUser, config, drives), c.warnings);
   }
   // With the SysOps in the bulletins (answer 10 not N), the filter compares
   // nothing.
   Configuration included = fine;
   included.sysop_text = "Y";
   included.sysop_name = "Rowan ";
-  EXPECT_EQ(setup_warnings(system_file_system(), included, drives), std::vector<std::string>{});
+  EXPECT_EQ(setup_warnings(system_file_system(), Acting::kAsUser, included, drives), std::vector<std::string>{});
 }
 
 TEST(SetupChecks, PathsWithBlanksAndBulletinsARunRefuses) {
@@ -116,7 +117,7 @@ TEST(SetupChecks, PathsWithBlanksAndBulletinsARunRefuses) {
         "hgbell.cfg."}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(setup_warnings(system_file_system(), c.answers, drives), c.warnings) << c.name;
+    EXPECT_EQ(setup_warnings(system_file_system(), Acting::kAsUser, c.answers, drives), c.warnings) << c.name;
   }
 }
 

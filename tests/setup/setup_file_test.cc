@@ -45,7 +45,7 @@ const std::string kWritten =
 void answer_all(FileSystem& files, const std::vector<std::string>& answers = kAnswers) {
   ScreenModel screen;
   screen.script_input(answers);
-  run_setup_interview(screen, files, system_clock());
+  run_setup_interview(screen, files, system_clock(), Acting::kAsUser);
 }
 
 std::vector<std::string> names_in(const testing::TempDir& dir) {
@@ -129,7 +129,8 @@ TEST(SetupFile, TheFileIsMadeOnlyOnceTheTenAnswersAreIn) {
   files.fail_opens(".hgbell.cfg.hgbell-", EROFS);
   ScreenModel screen;
   screen.script_input(kAnswers);
-  const RunError error = testing::run_error_of([&] { run_setup_interview(screen, files, system_clock()); });
+  const RunError error =
+      testing::run_error_of([&] { run_setup_interview(screen, files, system_clock(), Acting::kAsUser); });
   EXPECT_STREQ(error.what(), "cannot create hgbell.cfg: Read-only file system");
   EXPECT_EQ(screen.clear_count(), 10) << "not every question was asked first";
   EXPECT_TRUE(names_in(dir).empty());

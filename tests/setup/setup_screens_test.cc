@@ -118,7 +118,7 @@ TEST(SetupScreens, EachQuestionScreenLineByLine) {
     testing::TempDir dir;
     ScreenModel screen;
     screen.script_input(answers_then(static_cast<std::size_t>(question.number - 1), {ScreenModel::kBreak}));
-    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock()), BreakRequest);
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
 
     std::vector<ScreenLine> lines = question.lines;
     lines.push_back(kHeader);
@@ -140,7 +140,7 @@ TEST(SetupScreens, ClosingLinesAfterTheTenthAnswer) {
   ScreenModel screen;
   // Answers with nothing to warn of.
   screen.script_input({"Board", "Sid", "S", "Cora", "C", "USERS.DAT", "RECENT.BBS", "RECENT.ANS", "R", "Y"});
-  run_setup_interview(screen, system_file_system(), system_clock());
+  run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
   expect_screen(screen, {{12, 25, 10, "A HGBELL.CFG file has been created."},
                          {14, 7, 11, "If HgBell does not run properly, check the HGBELL.CFG file for errors."}});
   EXPECT_TRUE(dir.exists("hgbell.cfg"));
@@ -155,7 +155,7 @@ TEST(SetupScreens, AnAnswerWithADoubleQuoteIsAskedForAgain) {
     testing::TempDir dir;
     ScreenModel screen;
     screen.script_input(answers_then(2, {"Jo \"Sparky\" Doe", ScreenModel::kBreak}));
-    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock()), BreakRequest);
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
     std::vector<ScreenLine> lines = question_screens()[2].lines;
     lines.push_back(kHeader);
     lines.push_back({4, 1, 12, blanks(33) + "Question 3 of 10"});
@@ -169,7 +169,7 @@ TEST(SetupScreens, AnAnswerWithADoubleQuoteIsAskedForAgain) {
     testing::TempDir dir;
     ScreenModel screen;
     screen.script_input(answers_then(9, {"\"", ScreenModel::kBreak}));
-    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock()), BreakRequest);
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
     expect_row(screen, {16, 9, 12, kNote});
     EXPECT_EQ(screen.text_at(4, 33, 17), "Question 10 of 10");
   }
@@ -179,14 +179,14 @@ TEST(SetupScreens, AnAnswerWithADoubleQuoteIsAskedForAgain) {
     testing::TempDir dir;
     ScreenModel screen;
     screen.script_input({"Board", "Jo \"Sparky\" Doe", "\"", "Jo Doe", "JD", ScreenModel::kBreak});
-    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock()), BreakRequest);
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
     EXPECT_EQ(screen.text_at(4, 34, 16), "Question 4 of 10");
     EXPECT_EQ(screen.row_text(13), blanks(80));
     EXPECT_EQ(screen.discard_count(), 2) << "each refusal drops what was typed ahead";
 
     screen.script_input(
         {"Board", "Jo \"Sparky\" Doe", "\"", "Jo Doe", "JD", "Ann", "AC", "U.DAT", "b.bbs", "b.ans", "A", "N"});
-    run_setup_interview(screen, system_file_system(), system_clock());
+    run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
     EXPECT_EQ(dir.read_file("hgbell.cfg"),
               "\"Board\"\r\n\"Jo Doe\"\r\n\"JD\"\r\n\"Ann\"\r\n\"AC\"\r\n\"U.DAT\"\r\n\"b.bbs\"\r\n\"b.ans\"\r\n"
               "\"A\"\r\n\"N\"\r\n");
@@ -199,8 +199,8 @@ TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
   ScreenModel screen;
   screen.set_can_retype(false);
   screen.script_input(answers_then(4, {"a\"b", "answer 5", "6", "7", "8", "9", "10"}));
-  const RunError error =
-      testing::run_error_of([&] { run_setup_interview(screen, system_file_system(), system_clock()); });
+  const RunError error = testing::run_error_of(
+      [&] { run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser); });
   EXPECT_STREQ(error.what(), "cannot store answer 5 in hgbell.cfg: it holds a double quote");
   EXPECT_EQ(dir.read_file("hgbell.cfg"), "\"old\"\r\n");
 }
@@ -225,9 +225,10 @@ TEST(SetupScreens, BytesThatCannotBeReadBackAreRefusedAsADoubleQuoteIs) {
       ScreenModel screen;
       screen.set_can_retype(false);
       screen.script_input(answers_then(0, {c.answer, "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
-      EXPECT_EQ(
-          testing::run_error_of([&] { run_setup_interview(screen, system_file_system(), system_clock()); }).what(),
-          std::string("cannot store answer 1 in hgbell.cfg: it holds ") + c.part);
+      EXPECT_EQ(testing::run_error_of([&] {
+                  run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
+                }).what(),
+                std::string("cannot store answer 1 in hgbell.cfg: it holds ") + c.part);
       EXPECT_FALSE(dir.exists("hgbell.cfg"));
     }
     // At the keyboard: the question again, with the note.
@@ -235,7 +236,7 @@ TEST(SetupScreens, BytesThatCannotBeReadBackAreRefusedAsADoubleQuoteIs) {
       testing::TempDir dir;
       ScreenModel screen;
       screen.script_input({c.answer, ScreenModel::kBreak});
-      EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock()), BreakRequest);
+      EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
       EXPECT_EQ(screen.text_at(4, 34, 16), "Question 1 of 10");
       expect_row(screen, {12, 6, 12, "NUL, CR, LF and Ctrl-Z cannot be stored in HGBELL.CFG; leave them out."});
     }
@@ -244,7 +245,7 @@ TEST(SetupScreens, BytesThatCannotBeReadBackAreRefusedAsADoubleQuoteIs) {
   testing::TempDir dir;
   ScreenModel screen;
   screen.script_input({"\x1b[1mB\x01\x7f", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
-  run_setup_interview(screen, system_file_system(), system_clock());
+  run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
   EXPECT_EQ(read_configuration(system_file_system()).board_name, "\x1b[1mB\x01\x7f");
 }
 
@@ -255,7 +256,9 @@ TEST(SetupScreens, ACharacterNoAnswerCanHoldFromAFileEndsTheSetup) {
   ScreenModel screen;
   screen.set_can_retype(false);
   screen.script_input(answers_then(1, {ScreenModel::kEuro, "3", "4", "5", "6", "7", "8", "9", "10"}));
-  EXPECT_STREQ(testing::run_error_of([&] { run_setup_interview(screen, system_file_system(), system_clock()); }).what(),
+  EXPECT_STREQ(testing::run_error_of([&] {
+                 run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
+               }).what(),
                "cannot store answer 2 in hgbell.cfg: it holds U+20AC, which code page 437 lacks");
   EXPECT_FALSE(dir.exists("hgbell.cfg"));
 }

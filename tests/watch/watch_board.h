@@ -62,7 +62,7 @@ class WatchBoard {
   int watch(const Script& script) {
     WatchConsole console(output_fd_, error_fd_);
     clock.script(script);
-    return run_watch(console, system_file_system(), clock);
+    return run_watch(console, system_file_system(), Acting::kAsUser, clock);
   }
 
   TempDir dir;

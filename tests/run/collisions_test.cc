@@ -1,4 +1,4 @@
-#include "run/preflight.h"
+#include "run/collisions.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,14 @@
 namespace hgbell {
 namespace {
 
+/// The run's own checks: its paths found once, then the collisions refused.
+void refuse_collisions(FileSystem& files, const Configuration& config) {
+  refuse_colliding_paths(files, config, find_run_paths(files, config, Acting::kAsUser));
+}
+
 using testing::TempDir;
 
-class Preflight : public ::testing::Test {
+class Collisions : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory("mwork");
@@ -30,7 +35,7 @@ class Preflight : public ::testing::Test {
   const std::string user_file = std::string(256, 'u') + std::string(256, 'v');
 };
 
-TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
+TEST_F(Collisions, RefusesABulletinPathThatNamesTheUserFile) {
   std::filesystem::create_hard_link("mwork/USERS.DAT", "display/users-hard");
   const std::string spellings[] = {
       "mwork/USERS.DAT",
@@ -44,27 +49,27 @@ TEST_F(Preflight, RefusesABulletinPathThatNamesTheUserFile) {
     for (std::string Configuration::*line : {&Configuration::mono_path, &Configuration::ansi_path}) {
       Configuration refused = config;
       refused.*line = spelling;
-      EXPECT_THROW(refuse_colliding_paths(system_file_system(), refused), RunError) << spelling;
+      EXPECT_THROW(refuse_collisions(system_file_system(), refused), RunError) << spelling;
     }
   }
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
-TEST_F(Preflight, RefusesAUserFileThatIsAWorkFile) {
+TEST_F(Collisions, RefusesAUserFileThatIsAWorkFile) {
   for (const char* name : {"hgbwname.dat", "hgbwcall.dat", "hgbwsort.dat"}) {
     std::filesystem::create_hard_link("mwork/USERS.DAT", name);
-    EXPECT_THROW(refuse_colliding_paths(system_file_system(), config), RunError) << name;
+    EXPECT_THROW(refuse_collisions(system_file_system(), config), RunError) << name;
     Configuration named = config;
     named.user_file_path = name;
-    EXPECT_THROW(refuse_colliding_paths(system_file_system(), named), RunError) << name;
+    EXPECT_THROW(refuse_collisions(system_file_system(), named), RunError) << name;
     ASSERT_TRUE(std::filesystem::remove(name));
   }
   dir.write_file("hgbwname.dat", user_file);  // the same bytes in another file
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
-TEST_F(Preflight, RefusesABulletinPathThatIsAWorkFile) {
+TEST_F(Collisions, RefusesABulletinPathThatIsAWorkFile) {
   // The run removes the seven work files before its scan: a bulletin of
   // such a name would be deleted by every run, a failing one too.
   dir.write_file("hgbwsort.dat", "a bulletin");
@@ -74,19 +79,19 @@ TEST_F(Preflight, RefusesABulletinPathThatIsAWorkFile) {
     for (std::string Configuration::*line : {&Configuration::mono_path, &Configuration::ansi_path}) {
       Configuration refused = config;
       refused.*line = spelling;
-      EXPECT_THROW(refuse_colliding_paths(system_file_system(), refused), RunError) << spelling;
+      EXPECT_THROW(refuse_collisions(system_file_system(), refused), RunError) << spelling;
     }
   }
   EXPECT_EQ(dir.read_file("hgbwsort.dat"), "a bulletin");
   Configuration elsewhere = config;
   elsewhere.mono_path = "display/hgbwsort.dat";  // another folder's file of that name is no work file
-  refuse_colliding_paths(system_file_system(), elsewhere);
+  refuse_collisions(system_file_system(), elsewhere);
 }
 
 // The two bulletins as one file would leave only the ANSI one; a bulletin
 // that is hgbell.cfg would overwrite the settings: both refused, made yet
 // or not, in any letter case a DOS board's names may have.
-TEST_F(Preflight, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
+TEST_F(Collisions, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
   std::filesystem::create_directory("other");
   const struct {
     const char* name;
@@ -108,28 +113,28 @@ TEST_F(Preflight, RefusesBulletinsThatAreOneFileOrTheConfiguration) {
   for (const auto& c : cases) {
     config.mono_path = c.mono;
     config.ansi_path = c.ansi;
-    EXPECT_STREQ(testing::run_error_of([&] { refuse_colliding_paths(system_file_system(), config); }).what(), c.error)
+    EXPECT_STREQ(testing::run_error_of([&] { refuse_collisions(system_file_system(), config); }).what(), c.error)
         << c.name;
   }
   // One name in two folders is two files, made or not.
   config.mono_path = "display/b.bbs";
   config.ansi_path = "other/b.bbs";
-  EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config));
+  EXPECT_NO_THROW(refuse_collisions(system_file_system(), config));
   dir.write_file("display/b.bbs", "old");
   dir.write_file("other/b.bbs", "old");
-  EXPECT_NO_THROW(refuse_colliding_paths(system_file_system(), config));
+  EXPECT_NO_THROW(refuse_collisions(system_file_system(), config));
 }
 
-TEST_F(Preflight, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
-  refuse_colliding_paths(system_file_system(), config);  // neither bulletin exists yet
+TEST_F(Collisions, AcceptsOtherFilesAndPathsThatDoNotExistYet) {
+  refuse_collisions(system_file_system(), config);  // neither bulletin exists yet
   dir.write_file("display/recent.bbs", "old");
   dir.write_file("display/recent.ans", "old");
   dir.write_file("display/USERS.DAT", user_file);  // same name and bytes, another file
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   config.mono_path = "display/USERS.DAT";
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   config.ansi_path = "";
-  refuse_colliding_paths(system_file_system(), config);
+  refuse_collisions(system_file_system(), config);
   EXPECT_EQ(dir.read_file("mwork/USERS.DAT"), user_file);
 }
 
