@@ -30,6 +30,10 @@ class Clock {
   /// signals, once held); then why it woke: nothing when the time was up,
   /// the exit status the stop asks for otherwise.
   virtual std::optional<int> wait(std::chrono::milliseconds limit) = 0;
+  /// Waits for `limit`, which no stop cuts short: the pause between the
+  /// tries of one file operation that must finish either way (a bulletin
+  /// the BBS holds open for a moment).
+  virtual void pause(std::chrono::milliseconds limit) = 0;
 };
 
 /// A stop that came during a wait that cannot end by returning (a run's

@@ -1,9 +1,13 @@
 #include "ending/system_clock.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#include <time.h>
 #endif
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -82,6 +86,18 @@ std::chrono::milliseconds SystemClock::steady() {
 
 std::optional<int> SystemClock::wait(std::chrono::milliseconds limit) {
   return watch_signals::wait(limit);
+}
+
+void SystemClock::pause(std::chrono::milliseconds limit) {
+#ifdef _WIN32
+  ::Sleep(static_cast<DWORD>(limit.count()));
+#else
+  const auto count = limit.count();
+  timespec left{static_cast<std::time_t>(count / 1000), static_cast<long>(count % 1000) * 1000000};
+  // A signal's handler (SIGCONT) cuts a sleep short: sleep the rest.
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+#endif
 }
 
 Clock& system_clock() {

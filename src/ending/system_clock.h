@@ -17,6 +17,7 @@ class SystemClock final : public Clock {
   FileStamp zone_stamp() override;
   std::chrono::milliseconds steady() override;
   std::optional<int> wait(std::chrono::milliseconds limit) override;
+  void pause(std::chrono::milliseconds limit) override;
 
  private:
   FileStamp zone_read_;  // the zone file as the C library last read it

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "base/run_error.h"
+#include "ending/system_clock.h"
 
 namespace hgbell {
 
@@ -46,7 +47,7 @@ bool same_file(FileSystem& files, const std::string& a, const std::string& b) {
 }
 
 FileSystem& system_file_system() {
-  static RealFileSystem real;
+  static RealFileSystem real(system_clock());
   return real;
 }
 

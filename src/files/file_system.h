@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
+
 namespace hgbell {
 
 /// Which file a path names: two paths name one file when both numbers agree
@@ -195,6 +197,10 @@ class FileSystem {
 /// \\?\ past 260 characters).
 class RealFileSystem : public FileSystem {
  public:
+  /// `clock` paces the tries of an operation that another program holds up
+  /// for a moment (on Windows: a bulletin the BBS has open, a lock file
+  /// being deleted).
+  explicit RealFileSystem(Clock& clock) : clock_(clock) {}
   std::unique_ptr<InputFile> open_to_read(const std::string& path, const std::string& label, Links links) override;
   std::unique_ptr<NewFile> create_new(const std::string& path, const std::string& label, Taken taken,
                                       const FileInfo* replacing) override;
@@ -205,6 +211,9 @@ class RealFileSystem : public FileSystem {
   std::optional<FileInfo> look_at(const std::string& path, Links links) override;
   FolderLocking lock_folder(const std::string& folder, const std::string& label) override;
   std::string current_folder() override;
+
+ private:
+  Clock& clock_;
 };
 
 /// Whether two paths name one and the same existing file (links followed),

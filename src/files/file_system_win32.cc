@@ -22,12 +22,12 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // A rename over a bulletin that the BBS holds open for display fails with a
 // sharing violation until the BBS closes it: so many tries, so far apart.
 constexpr int kRenameTries = 30;
-constexpr DWORD kRenamePause = 100;
+constexpr std::chrono::milliseconds kRenamePause{100};
 
 // A lock file that is being deleted refuses access until it is gone: so
 // many tries, so far apart, before that is taken for the error it is.
 constexpr int kLockTries = 10;
-constexpr DWORD kLockPause = 50;
+constexpr std::chrono::milliseconds kLockPause{50};
 
 bool separator(char c) {
   return c == '\\' || c == '/';
@@ -333,7 +333,7 @@ void RealFileSystem::replace(const std::string& from, const std::string& to, con
                        !(::GetFileAttributesW(target.c_str()) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)));
     if (!held) fail("replace", label, windows::errno_from(error));
     if (attempt == kRenameTries) fail("replace", label, EBUSY);
-    ::Sleep(kRenamePause);
+    clock_.pause(kRenamePause);
   }
 }
 
@@ -403,7 +403,7 @@ FileSystem::FolderLocking RealFileSystem::lock_folder(const std::string& folder,
     if (handle != INVALID_HANDLE_VALUE) return {Locking::kLocked, std::make_unique<Win32Lock>(handle)};
     if (errno == EBUSY) return {Locking::kTaken, nullptr};
     if (errno != EACCES || attempt == kLockTries) break;
-    ::Sleep(kLockPause);
+    clock_.pause(kLockPause);
   }
   const int error = errno;
   const DWORD attributes = ::GetFileAttributesW(windows::native_path(path).c_str());

@@ -62,6 +62,9 @@ class TestClock : public Clock {
     const int number = static_cast<int>(waits_.size()) - 1;
     return script_ ? script_(number) : std::nullopt;
   }
+  void pause(std::chrono::milliseconds limit) override {
+    steady_ += limit;
+  }
 
  private:
   std::time_t moment_ = 0;
