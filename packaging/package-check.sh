@@ -61,14 +61,10 @@ expected=$(LC_ALL=C sort <<<"$expected")
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
 
 dpkg-deb -x "$deb" "$work/root"
-# A cross build's Depends is written, not found by dpkg-shlibdeps: the
-# newest C library version the binary asks for must not pass it.
-if [ "${#emulator[@]}" -gt 0 ]; then
-  wanted=$(objdump -T "$work/root/usr/bin/hgbell" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n1)
-  promised=$(field Depends | sed -n 's/.*libc6 (>= \([0-9.]*\)).*/\1/p')
-  [ -n "$promised" ] && [ "$(printf '%s\n' "$wanted" "$promised" | sort -V | tail -n1)" = "$promised" ] ||
-    fail "the binary needs glibc $wanted, the package promises: $(field Depends)"
-fi
+# The binary loads on the oldest release the package is for: no symbol of
+# the C or C++ library newer than that release's.
+bash "$root/packaging/check-glibc-symbols.sh" "$work/root/usr/bin/hgbell" >"$work/glibc.log" 2>&1 ||
+  fail "$(cat "$work/glibc.log")"
 doc=$work/root/usr/share/doc/hgbell
 # The changelog's latest entry is this version's: a new version needs its entry.
 top=$(gzip -dc "$doc/changelog.gz" | head -n1)
