@@ -56,41 +56,26 @@ endif()
 # alone: CPack reads the project file first, which marks its install.
 set(HGBELL_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/packaging/debian)
 set(HGBELL_PACKAGE_FILES_SCRIPT ${CMAKE_BINARY_DIR}/cpack_package_files.cmake)
-file(CONFIGURE OUTPUT ${HGBELL_PACKAGE_FILES_SCRIPT} CONTENT [=[
-set(staging "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-set(readable FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(INSTALL "@HGBELL_DEBIAN_DIR@/copyright" "@HGBELL_DEBIAN_DIR@/changelog"
-     DESTINATION "${CMAKE_INSTALL_PREFIX}/share/doc/hgbell" ${readable})
-file(INSTALL "@HGBELL_DEBIAN_DIR@/lintian-overrides" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/lintian/overrides"
-     RENAME hgbell ${readable})
-file(GLOB pages "${staging}/share/man/man[1-9]/*.[1-9]")
-foreach(file IN LISTS pages ITEMS "${staging}/share/doc/hgbell/changelog")
-  # -n: no name or time stamp inside, so the same file gives the same bytes.
-  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip ${file} failed: ${status}")
-  endif()
-endforeach()
-]=] @ONLY)
+configure_file(${HGBELL_DEBIAN_DIR}/package-files.cmake.in ${HGBELL_PACKAGE_FILES_SCRIPT} @ONLY)
 install(CODE "if(DEFINED ENV{HGBELL_CPACK_STAGING})\n  include(\"${HGBELL_PACKAGE_FILES_SCRIPT}\")\nendif()")
 set(HGBELL_CPACK_PROJECT_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
 set(HGBELL_CPACK_HOST_ARCH "")
 if(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   set(HGBELL_CPACK_HOST_ARCH "set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})")
 endif()
-file(CONFIGURE OUTPUT ${HGBELL_CPACK_PROJECT_FILE} CONTENT [=[
-set(ENV{HGBELL_CPACK_STAGING} 1)
-@HGBELL_CPACK_HOST_ARCH@
-]=] @ONLY)
+file(WRITE ${HGBELL_CPACK_PROJECT_FILE} "set(ENV{HGBELL_CPACK_STAGING} 1)\n${HGBELL_CPACK_HOST_ARCH}\n")
 set(CPACK_PROJECT_CONFIG_FILE ${HGBELL_CPACK_PROJECT_FILE})
 
 # The maintainer scripts look after the watches of the user unit below:
-# restarted on an upgrade, stopped on removal, disabled on purge. They use
-# deb-systemd-invoke --user, which came with init-system-helpers 1.61.
+# restarted on an upgrade, stopped on removal, disabled on purge. The
+# restart and the stop go through deb-systemd-invoke --user, which came
+# with init-system-helpers 1.61 (Debian 12, Ubuntu 22.04). That package is
+# essential, and the package asks for no version of it, so that it installs
+# on Debian 11 and Ubuntu 20.04 too, where the sysop restarts the watches
+# after an upgrade.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${HGBELL_DEBIAN_DIR}/postinst;${HGBELL_DEBIAN_DIR}/prerm;${HGBELL_DEBIAN_DIR}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS} "init-system-helpers (>= 1.61~)")
 
 # The systemd user unit that keeps a board's bulletins current (hgbell
 # --watch), in the package and in `cmake --install` alike; its ExecStart
