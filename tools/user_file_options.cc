@@ -51,13 +51,13 @@ int days_in_month(int year, unsigned month) {
   return month == 2 && leap_year(year) ? 29 : kDays[month - 1];
 }
 
-long days_from_civil(int year, int month, int day) {
+long long days_from_civil(int year, int month, int day) {
   year -= month <= 2 ? 1 : 0;
   const int era = (year >= 0 ? year : year - 399) / 400;
   const int year_of_era = year - era * 400;
   const int day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
   const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097L + day_of_era - 719468;
+  return era * 146097LL + day_of_era - 719468;
 }
 
 struct CivilDate {
@@ -66,9 +66,9 @@ struct CivilDate {
   int day;
 };
 
-CivilDate civil_from_days(long days) {
+CivilDate civil_from_days(long long days) {
   days += 719468;
-  const long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
   const int day_of_era = static_cast<int>(days - era * 146097);
   const int year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
   const int day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
