@@ -48,8 +48,8 @@ case "$kind" in
               libc6:armhf tmux strace util-linux bsdextrautils cmark-gfm systemd tzdata procps) ;;
   newest)
     release=$newest
-    packages=(init-system-helpers faketime libfaketime man-db mandoc groff tmux strace util-linux bsdextrautils systemd
-              tzdata procps) ;;
+    packages=(faketime libfaketime man-db mandoc groff tmux strace util-linux bsdextrautils systemd tzdata procps lintian
+              dpkg-dev) ;;
   *) usage ;;
 esac
 
@@ -115,6 +115,9 @@ in_root() {
   # The mounts live in this namespace alone and go with it.
   local setup='set -e; r=$1; t=$2; n=$3; shift 3
     mount --make-rprivate /
+    # The root a mount point of its own, so that a namespace made inside it
+    # (unshare, as the package check does) can set its propagation.
+    mount --bind "$r" "$r"
     mount -t proc proc "$r/proc"
     mount --rbind /dev "$r/dev"
     mount --rbind /sys "$r/sys"
