@@ -6,24 +6,25 @@
 # packaging/root.sh. Refuses to run anywhere else: a release is never built
 # with this machine's own compilers.
 #
-#   packaging/package-build.sh [--fresh] [--test] [--copy FILE] <build-dir> amd64|arm64|armhf
+#   packaging/package-build.sh [--release] [--test] [--copy FILE] <build-dir> amd64|arm64|armhf
 #
-# --fresh starts from an empty build folder, --test builds the whole suite
+# --release starts from an empty build folder and leaves the tests out (the
+# release's way: nothing of an earlier configuration reaches it), --test builds the whole suite
 # and runs it (ctest) before the package is made, --copy copies the checked
 # package to FILE. The folder is locked meanwhile, so that steps run side by
 # side take turns.
 set -euo pipefail
 fail() { echo "package-build: FAIL: $*" >&2; exit 1; }
-fresh= test= copy=
+fresh= test= copy= tests=ON
 while [ $# -gt 0 ]; do
   case "$1" in
-    --fresh) fresh=1; shift ;;
+    --release) fresh=1 tests=OFF; shift ;;
     --test) test=1; shift ;;
     --copy) copy=$2; shift 2 ;;
     *) break ;;
   esac
 done
-[ $# -eq 2 ] || { echo "usage: $0 [--fresh] [--test] [--copy FILE] <build-dir> amd64|arm64|armhf" >&2; exit 2; }
+[ $# -eq 2 ] || { echo "usage: $0 [--release] [--test] [--copy FILE] <build-dir> amd64|arm64|armhf" >&2; exit 2; }
 build=$1 arch=$2
 oldest=${HGBELL_OLDEST:-bullseye}
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
@@ -41,7 +42,8 @@ mkdir -p "$(dirname "$build")"
 exec 9>"$build.lock"
 flock 9
 [ -z "$fresh" ] || rm -rf "$build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGBELL_WERROR="${WERROR:-OFF}" "${toolchain[@]}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGBELL_WERROR="${WERROR:-OFF}" -DHGBELL_TESTS=$tests \
+  "${toolchain[@]}"
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 if [ -n "$test" ]; then
   (cd "$build" && ctest --output-on-failure -j "${JOBS:-$(nproc)}")

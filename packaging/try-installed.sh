@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a package built in the oldest root with dpkg, as a sysop would,
 # and runs the end-to-end tests against the installed /usr/bin/hgbell; then
-# removes it. Run inside the newest root (make test-newest), or on this
+# purges it. Run inside the newest root (make test-newest), or on this
 # machine itself with --host (make test-host-install), where it runs the
 # demo board on the installed program instead, and refuses to touch an
 # hgbell that was installed before.
@@ -35,7 +35,7 @@ if [ -z "$host" ]; then
   bash "$root/packaging/check-maintainer-scripts.sh" "$deb"
 fi
 dpkg -i "$deb" >/tmp/dpkg.log 2>&1 || fail "dpkg -i on $release:"$'\n'"$(cat /tmp/dpkg.log)"
-trap 'rm -rf /var/tmp/hgbell-installed; dpkg -r hgbell >/dev/null 2>&1 || echo "try-installed: dpkg -r hgbell failed" >&2' EXIT
+trap 'rm -rf /var/tmp/hgbell-installed; dpkg --purge hgbell >/dev/null 2>&1 || echo "try-installed: dpkg --purge hgbell failed" >&2' EXIT
 [ "$(/usr/bin/hgbell --version | tr -d '\r' | head -n1)" = "hgbell $version" ] || fail "hgbell --version: $(/usr/bin/hgbell --version)"
 echo "try-installed: hgbell $version installed by dpkg on $release ($(dpkg-deb -f "$deb" Depends))"
 
@@ -43,7 +43,7 @@ if [ -n "$host" ]; then
   # The demo board (tools/demo.sh) on the installed program: its generator
   # is the build's, beside a link to the program.
   bin=$(mktemp -d)
-  trap 'rm -rf "$bin"; dpkg -r hgbell >/dev/null 2>&1 || echo "try-installed: dpkg -r hgbell failed" >&2' EXIT
+  trap 'rm -rf "$bin"; dpkg --purge hgbell >/dev/null 2>&1 || echo "try-installed: dpkg --purge hgbell failed" >&2' EXIT
   ln -s /usr/bin/hgbell "$bin/hgbell"
   ln -s "$build/make_user_file" "$bin/make_user_file"
   bash "$root/tools/demo.sh" "$bin/hgbell" >/tmp/hgbell-demo.log 2>&1 || fail "the demo board:"$'\n'"$(cat /tmp/hgbell-demo.log)"
