@@ -132,7 +132,7 @@ in_root() {
     env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
     ${TZ:+TZ=$TZ} ${CI:+CI=$CI} ${SOURCE_DATE_EPOCH:+SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH} \
     ${WERROR:+WERROR=$WERROR} ${JOBS:+JOBS=$JOBS} HGBELL_OLDEST="$oldest" HGBELL_NEWEST="$newest" \
-    HGBELL_ROOT_RELEASE="$release" sh -c 'cd "$1" && shift && exec "$@"' cd "$PWD" "$@" || status=$?
+    sh -c 'cd "$1" && shift && exec "$@"' cd "$PWD" "$@" || status=$?
   rm -rf "$tmp"
   return "$status"
 }
