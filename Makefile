@@ -48,7 +48,7 @@ test: deps-test
 
 # Installs the Debian packages that are missing (tools/install-deps.sh): each
 # target that builds asks first for what it needs.
-deps-build deps-package deps-test deps-windows deps-fuzz deps-docs deps-release: deps-%:
+deps-build deps-package deps-test deps-windows deps-fuzz deps-docs deps-release deps-root: deps-%:
 	bash tools/install-deps.sh $*
 
 # The house format (.clang-format) holds for every C++ file in the tree,
@@ -113,9 +113,43 @@ fuzz: deps-fuzz
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
-# Builds $(BUILD)/hgbell_<version>_<arch>.deb with CPack and checks it.
-package: deps-package all
-	bash packaging/package-check.sh $(BUILD)
+# The Linux packages are built in a Debian root of the oldest release they
+# install on (HGBELL_OLDEST, bullseye), with its compilers and C library,
+# and tried in one of the newest (HGBELL_NEWEST, trixie): packaging/root.sh
+# makes each root once and keeps it in /var/cache/hgbell-roots
+# (HGBELL_ROOTS). The build on this machine (make, make test, make demo)
+# does not use them. `make roots` makes both (or finds them made).
+OLDEST_BUILD ?= build-oldest
+ROOT_ENV   := WERROR=$(WERROR) JOBS=$(JOBS)
+IN_OLDEST  := $(ROOT_ENV) bash packaging/root.sh run oldest --
+.PHONY: deps-root roots test-oldest test-newest test-host-install
+roots: deps-root
+	bash packaging/root.sh path oldest
+	bash packaging/root.sh path newest
+
+# $(OLDEST_BUILD)/hgbell_<version>_amd64.deb, built in the oldest root with
+# CPack and checked there (packaging/package-build.sh, package-check.sh).
+package: deps-root
+	$(IN_OLDEST) bash packaging/package-build.sh $(OLDEST_BUILD) amd64
+
+# The whole suite built and run in the oldest root ($(OLDEST_BUILD)-test);
+# then the glibc symbol check shown failing on a program built here and
+# passing on the root's.
+test-oldest: deps-root
+	$(IN_OLDEST) bash packaging/package-build.sh --test $(OLDEST_BUILD)-test amd64
+	bash packaging/check-glibc-symbols-test.sh $(OLDEST_BUILD)-test/hgbell
+
+# The oldest root's package installed by dpkg in the newest root, lintian's
+# word on it there, and the end-to-end tests run against /usr/bin/hgbell.
+test-newest: deps-root
+	$(IN_OLDEST) bash packaging/package-build.sh --copy $(OLDEST_BUILD)-newest.deb $(OLDEST_BUILD) amd64
+	$(ROOT_ENV) bash packaging/root.sh run newest -- bash packaging/try-installed.sh $(OLDEST_BUILD)-newest.deb $(OLDEST_BUILD)
+
+# The same package installed by dpkg on this machine itself, the demo board
+# run on it, and removed again (root; refuses when hgbell is installed).
+test-host-install: deps-root
+	$(IN_OLDEST) bash packaging/package-build.sh --copy $(OLDEST_BUILD)-host.deb $(OLDEST_BUILD) amd64
+	bash packaging/try-installed.sh --host $(OLDEST_BUILD)-host.deb $(OLDEST_BUILD)
 
 # $(WIN_BUILD)/hgbell.exe, for every Windows from XP SP3 on; then the proof
 # that it imports nothing XP lacks.
@@ -164,20 +198,21 @@ test-arm64 test-armhf: test-%: deps-arm
 	$(ARM_CMAKE)
 	cmake --build build-$* -j $(JOBS)
 	cd build-$* && $(CTEST)
-package-arm64 package-armhf: package-%: deps-arm
-	$(ARM_CMAKE)
-	cmake --build build-$* -j $(JOBS)
-	bash packaging/package-check.sh build-$*
+# The ARM packages, like the amd64 one, are built in the oldest root, with
+# its cross compilers, and checked there under its qemu-user.
+package-arm64 package-armhf: package-%: deps-root
+	$(IN_OLDEST) bash packaging/package-build.sh $(OLDEST_BUILD)-$* $*
 
 # release/: the three Debian packages and the Windows zip, each built in a
 # fresh folder and checked, with SHA256SUMS (packaging/release.sh).
-release: deps-release
+release: deps-release deps-root
 	WERROR=$(WERROR) JOBS=$(JOBS) bash packaging/release.sh
 
 # Two clean clones of HEAD at two paths make the same amd64 package and zip.
-check-reproducible: deps-package deps-windows
+check-reproducible: deps-root deps-windows
 	WERROR=$(WERROR) JOBS=$(JOBS) bash packaging/check-reproducible.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-win-xp build-win-xp-test build-arm64 build-armhf build-bench build-fuzz demo \
-	  build-release-amd64 build-release-arm64 build-release-armhf build-release-windows release
+	  build-release-amd64 build-release-arm64 build-release-armhf build-release-windows release \
+	  $(OLDEST_BUILD) $(OLDEST_BUILD)-test $(OLDEST_BUILD)-arm64 $(OLDEST_BUILD)-armhf $(OLDEST_BUILD)*.deb $(OLDEST_BUILD)*.lock

@@ -36,58 +36,46 @@ today and writes a Who Called Recently bulletin of them twice, as a plain-text
 it to expand. A ten-question interview, hgbell setup, writes its configuration
 file; a nightly event or a cron job runs the rest.")
 
+# What the binary needs of the system (the C library alone: the C++ runtime
+# is linked in) is read off the binary by dpkg-shlibdeps, a cross build's
+# too: there the target's libc6 (multiarch, as in packaging/root.sh) is the
+# one looked at, found through DEB_HOST_ARCH, which the project file below
+# sets for CPack.
 find_program(HGBELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-# dpkg-shlibdeps knows only the build machine's own libraries.
-if(HGBELL_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
+if(HGBELL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  # What a g++ 12 build on Debian 12 links against: the C library alone,
-  # the C++ runtime being linked in; Debian 12's own for a cross build, whose
-  # static C++ library takes arc4random (2.36). packaging/package-check.sh checks
-  # that a cross build's binary asks for no newer one.
-  if(CMAKE_CROSSCOMPILING)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.36)")
-  else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
-  endif()
+elseif(NOT WIN32)
+  message(WARNING "No dpkg-shlibdeps (Debian package dpkg-dev): the package would not say which C library it needs")
 endif()
 
 # Debian keeps manual pages compressed; `cmake --install` leaves the page as
 # it is, the package gets hgbell.1.gz. The package also carries what Debian
 # asks of every package, and an install does not: the copyright file and
 # the changelog (changelog.gz: the package is native, its version is
-# HgBell's own). The script runs in the staging tree after CPack's install
-# step and before the archive is made.
+# HgBell's own). This last install step does it in CPack's staging tree
+# alone: CPack reads the project file first, which marks its install.
 set(HGBELL_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/packaging/debian)
-set(HGBELL_GZIP_MAN_SCRIPT ${CMAKE_BINARY_DIR}/cpack_gzip_man_pages.cmake)
-file(CONFIGURE OUTPUT ${HGBELL_GZIP_MAN_SCRIPT} @ONLY CONTENT [=[
-set(doc "${CPACK_TEMPORARY_INSTALL_DIRECTORY}@CPACK_PACKAGING_INSTALL_PREFIX@/share/doc/hgbell")
-file(MAKE_DIRECTORY "${doc}")
-file(COPY_FILE "@HGBELL_DEBIAN_DIR@/copyright" "${doc}/copyright")
-file(COPY_FILE "@HGBELL_DEBIAN_DIR@/changelog" "${doc}/changelog")
-file(CHMOD "${doc}/copyright" "${doc}/changelog" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-set(overrides "${CPACK_TEMPORARY_INSTALL_DIRECTORY}@CPACK_PACKAGING_INSTALL_PREFIX@/share/lintian/overrides")
-file(MAKE_DIRECTORY "${overrides}")
-file(COPY_FILE "@HGBELL_DEBIAN_DIR@/lintian-overrides" "${overrides}/hgbell")
-file(CHMOD "${overrides}/hgbell" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man[1-9]/*.[1-9]")
-foreach(file IN LISTS pages ITEMS "${doc}/changelog")
-  # -n: no name or time stamp inside, so the same file gives the same bytes.
-  execute_process(COMMAND gzip -9nf "${file}" RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip ${file} failed: ${status}")
-  endif()
-endforeach()
-]=])
-set(CPACK_PRE_BUILD_SCRIPTS ${HGBELL_GZIP_MAN_SCRIPT})
+set(HGBELL_PACKAGE_FILES_SCRIPT ${CMAKE_BINARY_DIR}/cpack_package_files.cmake)
+configure_file(${HGBELL_DEBIAN_DIR}/package-files.cmake.in ${HGBELL_PACKAGE_FILES_SCRIPT} @ONLY)
+install(CODE "if(DEFINED ENV{HGBELL_CPACK_STAGING})\n  include(\"${HGBELL_PACKAGE_FILES_SCRIPT}\")\nendif()")
+set(HGBELL_CPACK_PROJECT_FILE ${CMAKE_BINARY_DIR}/cpack_project.cmake)
+set(HGBELL_CPACK_HOST_ARCH "")
+if(CMAKE_CROSSCOMPILING AND CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(HGBELL_CPACK_HOST_ARCH "set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})")
+endif()
+file(WRITE ${HGBELL_CPACK_PROJECT_FILE} "set(ENV{HGBELL_CPACK_STAGING} 1)\n${HGBELL_CPACK_HOST_ARCH}\n")
+set(CPACK_PROJECT_CONFIG_FILE ${HGBELL_CPACK_PROJECT_FILE})
 
 # The maintainer scripts look after the watches of the user unit below:
-# restarted on an upgrade, stopped on removal, disabled on purge. They use
-# deb-systemd-invoke --user, which came with init-system-helpers 1.61.
+# restarted on an upgrade, stopped on removal, disabled on purge. The
+# restart and the stop go through deb-systemd-invoke --user, which came
+# with init-system-helpers 1.61 (Debian 12, Ubuntu 22.04). That package is
+# essential, and the package asks for no version of it, so that it installs
+# on Debian 11 and Ubuntu 20.04 too, where the sysop restarts the watches
+# after an upgrade.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${HGBELL_DEBIAN_DIR}/postinst;${HGBELL_DEBIAN_DIR}/prerm;${HGBELL_DEBIAN_DIR}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${CPACK_DEBIAN_PACKAGE_DEPENDS} "init-system-helpers (>= 1.61~)")
 
 # The systemd user unit that keeps a board's bulletins current (hgbell
 # --watch), in the package and in `cmake --install` alike; its ExecStart

@@ -23,6 +23,8 @@ done
 # Root makes a mount namespace as it is; anyone else inside a user namespace.
 unshare_mount=(unshare --mount)
 [ "$(id -u)" -eq 0 ] || unshare_mount=(unshare --map-root-user --mount)
+grep -q -- '--user' "$(command -v deb-systemd-invoke)" ||
+  skip "this deb-systemd-invoke has no --user (init-system-helpers before 1.61)"
 "${unshare_mount[@]}" true 2>/dev/null || skip "no mount namespace to be had here (${unshare_mount[*]})"
 
 dpkg-deb -e "$deb" "$work/control"

@@ -61,14 +61,10 @@ expected=$(LC_ALL=C sort <<<"$expected")
   fail "package contents:"$'\n'"$(cat "$work/contents.txt")"$'\n'"expected:"$'\n'"$expected"
 
 dpkg-deb -x "$deb" "$work/root"
-# A cross build's Depends is written, not found by dpkg-shlibdeps: the
-# newest C library version the binary asks for must not pass it.
-if [ "${#emulator[@]}" -gt 0 ]; then
-  wanted=$(objdump -T "$work/root/usr/bin/hgbell" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -n1)
-  promised=$(field Depends | sed -n 's/.*libc6 (>= \([0-9.]*\)).*/\1/p')
-  [ -n "$promised" ] && [ "$(printf '%s\n' "$wanted" "$promised" | sort -V | tail -n1)" = "$promised" ] ||
-    fail "the binary needs glibc $wanted, the package promises: $(field Depends)"
-fi
+# The binary loads on the oldest release the package is for: no symbol of
+# the C or C++ library newer than that release's.
+bash "$root/packaging/check-glibc-symbols.sh" "$work/root/usr/bin/hgbell" >"$work/glibc.log" 2>&1 ||
+  fail "$(cat "$work/glibc.log")"
 doc=$work/root/usr/share/doc/hgbell
 # The changelog's latest entry is this version's: a new version needs its entry.
 top=$(gzip -dc "$doc/changelog.gz" | head -n1)
@@ -78,8 +74,14 @@ cmp -s "$doc/copyright" "$root/packaging/debian/copyright" || fail "the packaged
 # lintian: no error and no warning (an accepted one is overridden, with its
 # reason, in the package). CI installs it (tools/install-deps.sh), so there
 # a missing lintian fails the check rather than passing it unseen.
+# The overrides are in the form of lintian 2.105 on (Debian 12's); an older
+# one (the oldest root's) leaves the judgement to the newest root's, which
+# packaging/try-installed.sh asks.
+lintian_version=$(lintian --version 2>/dev/null | sed -n 's/^Lintian v\([0-9.]*\).*/\1/p')
 if ! command -v lintian >/dev/null && [ "${CI:-}" = true ]; then
   fail "lintian is not installed (tools/install-deps.sh package)"
+elif [ -n "$lintian_version" ] && [ "$(printf '%s\n' "$lintian_version" 2.105 | sort -V | head -n1)" != 2.105 ]; then
+  lintian_kind="lintian $lintian_version too old to judge (the newest root's does)"
 elif command -v lintian >/dev/null; then
   lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian:"$'\n'"$(grep -v '^running with root privileges' "$work/lintian.log")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds what a sysop downloads: the Debian packages for amd64, arm64 and
-# armhf and the Windows zip, each in a fresh build folder of its own
+# armhf (in the oldest root: packaging/root.sh) and the Windows zip, each in
+# a fresh build folder of its own
 # (build-release-<kind>) and checked as `make package`, `make package-arm64`
 # and `make package-windows` check theirs; then puts them in release/ with
 # SHA256SUMS beside them, which a download is checked against with
@@ -52,15 +53,16 @@ build_in() { # <folder> <target> [cmake options...]
 for kind in "$@"; do
   build=build-release-$kind
   case "$kind" in
-    amd64)
-      [ "$(dpkg --print-architecture)" = amd64 ] || fail "the amd64 package is built on an amd64 machine"
-      build_in "$build" all
-      bash packaging/package-check.sh "$build"
-      cp "$build/hgbell_${version}_amd64.deb" "$out/" ;;
-    arm64 | armhf)
-      triplet=$([ "$kind" = arm64 ] && echo aarch64-linux-gnu || echo arm-linux-gnueabihf)
-      build_in "$build" all -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain/$triplet.cmake"
-      bash packaging/package-check.sh "$build"
+    # The Linux packages in the oldest root, with its compilers, never
+    # this machine's (packaging/root.sh fails when it cannot make it).
+    amd64 | arm64 | armhf)
+      [ "$kind" != amd64 ] || [ "$(dpkg --print-architecture)" = amd64 ] ||
+        fail "the amd64 package is built on an amd64 machine"
+      WERROR="${WERROR:-OFF}" JOBS=$jobs bash packaging/root.sh run oldest -- \
+        bash packaging/package-build.sh --release "$build" "$kind" >"$build.log" 2>&1 ||
+        fail "the $kind package in the oldest root:"$'\n'"$(tail -n 40 "$build.log")"
+      tail -n 1 "$build.log"
+      rm -f "$build.log"
       cp "$build/hgbell_${version}_$kind.deb" "$out/" ;;
     windows)
       build_in "$build" hgbell -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain/mingw-w64-i686.cmake

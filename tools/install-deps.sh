@@ -4,7 +4,7 @@
 # it prints the one apt-get line to run and stops. With everything there it
 # only asks dpkg, needs no root and changes nothing.
 #
-#   bash tools/install-deps.sh build|package|test|windows|arm|fuzz|docs|release ...
+#   bash tools/install-deps.sh build|package|test|windows|arm|root|fuzz|docs|release ...
 #
 # Every make target that builds calls it first, and so does .ci/run, so a
 # fresh Debian machine with only make needs no other step.
@@ -22,6 +22,9 @@ windows=("${build[@]}" mingw-w64 g++-mingw-w64-i686 wine wine32:i386 tmux faketi
 # Linux on ARM: the cross compilers, qemu-user to run what they build, and
 # the packages' check.
 arm=("${package[@]}" g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user tmux)
+# The Debian roots the Linux packages are built and tried in
+# (packaging/root.sh): debootstrap, and unshare and flock.
+root=(debootstrap util-linux binutils g++ dpkg)
 
 [ $# -gt 0 ] || set -- usage
 wanted=()
@@ -35,12 +38,13 @@ for group in "$@"; do
                strace util-linux cmark-gfm systemd tzdata) ;;
     windows) wanted+=("${windows[@]}") foreign=i386 ;;
     arm) wanted+=("${arm[@]}") ;;
+    root) wanted+=("${root[@]}") ;;
     fuzz) wanted+=("${build[@]}" clang-14 libclang-rt-14-dev) ;;
     docs) wanted+=("${build[@]}" ansilove tmux faketime perl) ;;
     # All four artefacts from clean clones, each checked, and their sums.
     release) wanted+=("${package[@]}" "${windows[@]}" "${arm[@]}" git coreutils) foreign=i386 ;;
     *)
-      echo "usage: bash tools/install-deps.sh build|package|test|windows|arm|fuzz|docs|release ..." >&2
+      echo "usage: bash tools/install-deps.sh build|package|test|windows|arm|root|fuzz|docs|release ..." >&2
       exit 2 ;;
   esac
 done

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 #include <string_view>
@@ -26,13 +27,55 @@ std::uint64_t whole_number(std::string_view option, std::string_view text) {
 }
 
 double share(std::string_view option, std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  // strtod, as g++ 10 has no floating-point from_chars: only a plain decimal
+  // number (no blank, sign '+', hexadecimal or name) reaches it.
+  const std::string copy(text);
+  char* end = nullptr;
+  const bool plain = !copy.empty() && copy[0] != '+' && copy.find_first_not_of("0123456789.eE+-") == std::string::npos;
+  const double value = plain ? std::strtod(copy.c_str(), &end) : 0.0;
   // Written as !(in range) so that a NaN is refused as well.
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= 0.0 && value <= 1.0)) {
+  if (!plain || end != copy.c_str() + copy.size() || !(value >= 0.0 && value <= 1.0)) {
     throw std::invalid_argument(std::string(option) + " wants a fraction from 0 to 1, not '" + std::string(text) + "'");
   }
   return value;
+}
+
+// Days since 1970-01-01 of a Gregorian date and back (Howard Hinnant's
+// days_from_civil and civil_from_days): g++ 10's <chrono> has no calendar.
+bool leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int days_in_month(int year, unsigned month) {
+  static constexpr int kDays[12]{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap_year(year) ? 29 : kDays[month - 1];
+}
+
+long long days_from_civil(int year, int month, int day) {
+  year -= month <= 2 ? 1 : 0;
+  const int era = (year >= 0 ? year : year - 399) / 400;
+  const int year_of_era = year - era * 400;
+  const int day_of_year = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097LL + day_of_era - 719468;
+}
+
+struct CivilDate {
+  int year;
+  int month;
+  int day;
+};
+
+CivilDate civil_from_days(long long days) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const int day_of_era = static_cast<int>(days - era * 146097);
+  const int year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const int day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int shifted_month = (5 * day_of_year + 2) / 153;
+  const int day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+  const int month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+  return {static_cast<int>(year_of_era + era * 400 + (month <= 2 ? 1 : 0)), month, day};
 }
 
 }  // namespace
@@ -44,16 +87,16 @@ std::optional<std::chrono::sys_days> parse_short_date(std::string_view text) {
   const std::optional<unsigned> short_year = two_digits(text, 6);
   if (!month || !day || !short_year) return std::nullopt;
   const int year = static_cast<int>(*short_year) + (*short_year >= 80 ? 1900 : 2000);
-  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{*month}, std::chrono::day{*day}};
-  if (!date.ok()) return std::nullopt;
-  return std::chrono::sys_days{date};
+  if (*month < 1 || *month > 12 || *day < 1 || static_cast<int>(*day) > days_in_month(year, *month))
+    return std::nullopt;
+  return std::chrono::sys_days{
+      std::chrono::days{days_from_civil(year, static_cast<int>(*month), static_cast<int>(*day))}};
 }
 
 std::string format_short_date(std::chrono::sys_days day) {
-  const std::chrono::year_month_day date{day};
-  char text[16];
-  std::snprintf(text, sizeof text, "%02u/%02u/%02d", static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<int>(date.year()) % 100);
+  const CivilDate date = civil_from_days(day.time_since_epoch().count());
+  char text[40];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", date.month, date.day, date.year % 100);
   return text;
 }
 

@@ -59,7 +59,9 @@ check_terminal() {
   cmp -s stty.before stty.after || fail "$case_name: stty -g differs: $(cat stty.before) / $(cat stty.after)"
   [ "$(tm display -p -t 0 '#{cursor_flag}')" = 1 ] || fail "$case_name: cursor left hidden"
   local done_line
-  done_line=$(pane_colours | grep 'DONE' | tail -n1)
+  # The cells after the text keep the colours they were cleared with, which
+  # tmux before 3.2 names at the end of the line.
+  done_line=$(pane_colours | grep 'DONE' | tail -n1 | sed 's/\(\x1b\[[0-9;]*m\)*$//')
   done_line=${done_line//$'\e[39m'/}
   done_line=${done_line//$'\e[49m'/}
   done_line=${done_line//$'\e[0m'/}

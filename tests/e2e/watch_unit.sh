@@ -28,6 +28,10 @@ ln -s hgbell@.service "$work/units/$instance"
 mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR=$work/runtime systemd-analyze --user verify --man=no "$work/units/$instance" >"$work/verify.txt" 2>&1 ||
   fail "systemd-analyze --user verify: $(cat "$work/verify.txt")"
+# An older systemd-analyze (Debian 11's) verifies a user unit only over the
+# system bus, which a build root has none of.
+! grep -q 'Failed to connect to system bus' "$work/verify.txt" ||
+  skip "this systemd-analyze ($(systemd-analyze --version | head -n1)) needs the system bus to verify, and there is none"
 [ ! -s "$work/verify.txt" ] || fail "systemd-analyze --user verify warns: $(cat "$work/verify.txt")"
 note "verified $instance"
 
