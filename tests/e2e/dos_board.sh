@@ -60,15 +60,18 @@ case_relative_dos_paths() {
 case_unmapped_drive() {
   tree
   dos_config 'C:\TRIBBS\MWORK\USERS.DAT' 'C:\TRIBBS\DISPLAY\BULLET8.BBS' 'C:\TRIBBS\DISPLAY\BULLET8.ANS'
-  before=$(find "$work" -newer hgbell.cfg | sort)
+  # What is newer than hgbell.cfg, but for the log's files. Those are made
+  # first: made by the run, they would change the work folder's time.
+  made() { find "$work" -newer hgbell.cfg | grep -v "^$work/\(out\|err\).txt$" | sort; }
+  : >"$out_file" && : >"$err_file"
+  before=$(made)
   env -u HGBELL_DRIVE_C "${at_date[@]}" "$hgbell" >"$out_file" 2>"$err_file" </dev/null
   status=$?
   expect_error_screen "an unmapped drive"
   grep -qxF 'hgbell: C:\TRIBBS\MWORK\USERS.DAT is a DOS path: set HGBELL_DRIVE_C to the folder that the BBS sees as drive C:' \
     "$err_file" || fail "unmapped drive: cause: $(cat "$err_file")"
   [ "$(ls -A | tr '\n' ' ')" = "hgbell.cfg " ] || fail "unmapped drive: the node's folder holds $(ls -A)"
-  [ "$(find "$work" -newer hgbell.cfg | grep -v "^$work/\(out\|err\).txt$" | sort)" = "$before" ] ||
-    fail "unmapped drive: files were made"
+  [ "$(made)" = "$before" ] || fail "unmapped drive: files were made: $(made)"
 }
 
 # Two names that differ from the configured one only in case, and none exactly.
