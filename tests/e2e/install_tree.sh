@@ -29,23 +29,36 @@ check_tree() {
   [ "$(stat -c %a "$top/share/man/man1/hgbell.1")" = 644 ] || fail "$what: manual page mode $(stat -c %a "$top/share/man/man1/hgbell.1")"
 }
 
-# 1. --prefix: the layout lands right under the prefix.
-env -u DESTDIR cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
-  fail "cmake --install --prefix failed:"$'\n'"$(cat "$work/install.log")"
-check_tree "$work/prefix" "--prefix"
+# install_prefix: the build installed with --prefix $work/prefix.
+install_prefix() {
+  env -u DESTDIR cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install --prefix failed:"$'\n'"$(cat "$work/install.log")"
+}
 
-# 2. DESTDIR: the prefix is taken below the staging root, nothing lands outside it.
-DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/hgbell >"$work/install.log" 2>&1 ||
-  fail "DESTDIR install failed:"$'\n'"$(cat "$work/install.log")"
-[ "$(ls -A "$work/stage")" = opt ] || fail "DESTDIR install wrote outside the prefix: $(ls -A "$work/stage")"
-check_tree "$work/stage/opt/hgbell" "DESTDIR"
+# --prefix: the layout lands right under the prefix.
+case_prefix() {
+  install_prefix
+  check_tree "$work/prefix" "--prefix"
+}
 
-# 3. The installed binary starts from its new place and shows its banner
+# DESTDIR: the prefix is taken below the staging root, nothing lands outside it.
+case_destdir() {
+  DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/hgbell >"$work/install.log" 2>&1 ||
+    fail "DESTDIR install failed:"$'\n'"$(cat "$work/install.log")"
+  [ "$(ls -A "$work/stage")" = opt ] || fail "DESTDIR install wrote outside the prefix: $(ls -A "$work/stage")"
+  check_tree "$work/stage/opt/hgbell" "DESTDIR"
+}
+
+# The installed binary starts from its new place and shows its banner
 # (plain mode: standard output is a file).
-mkdir "$work/run"
-(cd "$work/run" && timeout 10 "$work/prefix/bin/hgbell" >out.txt 2>err.txt </dev/null)
-status=$?
-[ "$status" -le 1 ] || fail "installed binary exited $status: $(cat "$work/run/err.txt")"
-sed -n 2p "$work/run/out.txt" | grep -qxF "HarrowgateBellwether  (v $version)" ||
-  fail "installed binary shows no banner: $(cat "$work/run/out.txt")"
-echo "PASS"
+case_installed_binary_runs() {
+  install_prefix
+  mkdir "$work/run"
+  (cd "$work/run" && timeout 10 "$work/prefix/bin/hgbell" >out.txt 2>err.txt </dev/null)
+  status=$?
+  [ "$status" -le 1 ] || fail "installed binary exited $status: $(cat "$work/run/err.txt")"
+  sed -n 2p "$work/run/out.txt" | grep -qxF "HarrowgateBellwether  (v $version)" ||
+    fail "installed binary shows no banner: $(cat "$work/run/out.txt")"
+}
+
+run_cases

@@ -20,6 +20,8 @@ done
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || skip "no setpriv to run as another user"
+  # One home, and so one wine prefix, for all the cases: a prefix is slow
+  # to make.
   home=$work/home
   mkdir "$home" && chown 65534:65534 "$home" && chmod 711 "$work" || fail "a home for nobody"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$home" WINEPREFIX="$home/prefix" "${arch[@]}")
@@ -27,12 +29,18 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 user_hgbell() { timeout -k 5 45 "${as_user[@]}" env WINEDEBUG=-all "${arch[@]}" "$wine" "$exe" "$@"; }
 
-mkdir "$work/board" && cd "$work/board" || fail "mkdir"
-"$make_user_file" --records 100 --today-share 0.2 --date "$(date +%m/%d/%y)" --seed 2 --output USERS.DAT \
-  >/dev/null 2>&1 || fail "make_user_file"
-write_config "Locked BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT B.BBS B.ANS R Y
-chmod 644 USERS.DAT hgbell.cfg
-on_exit "chmod -R u+rwx '$work'"
+# locked_board: a board folder that the user may write, entered (the
+# case's folder open to it, as the home's is).
+locked_board() {
+  [ "$(id -u)" -ne 0 ] || chmod 711 "$work" || fail "chmod $work"
+  mkdir "$work/board" && cd "$work/board" || fail "mkdir"
+  "$make_user_file" --records 100 --today-share 0.2 --date "$(date +%m/%d/%y)" --seed 2 --output USERS.DAT \
+    >/dev/null 2>&1 || fail "make_user_file"
+  write_config "Locked BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT B.BBS B.ANS R Y
+  chmod 644 USERS.DAT hgbell.cfg
+  on_exit "chmod -R u+rwx '$work'"
+  chmod 777 .
+}
 
 # denied WHAT CAUSE: the run ends at once on the error screen with CAUSE,
 # having waited for no one.
@@ -49,14 +57,26 @@ denied() {
 }
 
 # A folder the user may read but not write.
-chmod 555 .
-denied "a folder the user may not write" "cannot lock this folder: Permission denied"
+case_folder_not_writable() {
+  locked_board
+  chmod 555 .
+  denied "a folder the user may not write" "cannot lock this folder: Permission denied"
+}
+
 # A read-only lock file that a copy or a crash left behind.
-chmod 777 . && : >.hgbell.lock && chmod 444 .hgbell.lock
-denied "a read-only .hgbell.lock" "cannot lock this folder: .hgbell.lock is read-only: delete it"
-# Without it, the same user's run goes through.
-rm -f .hgbell.lock
-user_hgbell >"$out_file" 2>"$err_file" </dev/null || fail "the run without the lock file: $(cat "$err_file")"
-[ -s B.BBS ] && [ -s B.ANS ] || fail "the run without the lock file wrote no bulletins"
-[ ! -e .hgbell.lock ] || fail "the lock file outlived the run"
-echo PASS
+case_read_only_lock_file() {
+  locked_board
+  : >.hgbell.lock && chmod 444 .hgbell.lock
+  denied "a read-only .hgbell.lock" "cannot lock this folder: .hgbell.lock is read-only: delete it"
+}
+
+# A folder the user may write, with no lock file left: the run goes through.
+case_without_lock_file() {
+  locked_board
+  rm -f .hgbell.lock
+  user_hgbell >"$out_file" 2>"$err_file" </dev/null || fail "the run without the lock file: $(cat "$err_file")"
+  [ -s B.BBS ] && [ -s B.ANS ] || fail "the run without the lock file wrote no bulletins"
+  [ ! -e .hgbell.lock ] || fail "the lock file outlived the run"
+}
+
+run_cases

@@ -20,10 +20,20 @@ fi
 
 echo "real faults: a 64 KiB tmpfs and bind mounts in a private mount namespace"
 today=$(date +%m/%d/%y)
-mkdir -p "$work/roomy" "$work/small"
-"$make_user_file" --records 4000 --today-share 0.5 --date "$today" --output "$work/roomy/USERS.DAT" 2>/dev/null ||
+"$make_user_file" --records 4000 --today-share 0.5 --date "$today" --output "$work/users.dat" 2>/dev/null ||
   fail "make_user_file"
-cp -p "$work/roomy/USERS.DAT" "$work/users.before"
+users_file=$work/users.dat
+
+# disks: the case's roomy folder, with the user file (kept as
+# users.before), and the mount point of its small disk; the answers that
+# setup reads.
+disks() {
+  mkdir -p "$work/roomy" "$work/small"
+  cp -p "$users_file" "$work/roomy/USERS.DAT"
+  cp -p "$users_file" "$work/users.before"
+  printf '%s\n' "New BBS" "New Sysop" New "New Co" Co USERS.DAT NEW.BBS NEW.ANS A N >"$work/answers.txt"
+  on_exit "mountpoint -q '$work/small' && umount '$work/small'"
+}
 
 # mount_small: a fresh, empty 64 KiB tmpfs at $work/small.
 mount_small() {
@@ -36,7 +46,6 @@ fill_small() {
   dd if=/dev/zero of="$work/small/filler" bs=1k 2>/dev/null
   [ "$(stat -f -c %a "$work/small")" = 0 ] || fail "tmpfs not full"
 }
-on_exit "mountpoint -q '$work/small' && umount '$work/small'"
 earlier_bulletins() {
   printf 'earlier MONO\r\n' >"$1/RECENT.BBS"
   printf 'earlier ANSI\r\n' >"$1/RECENT.ANS"
@@ -47,101 +56,117 @@ expect_cause() {
   grep -q 'No space left on device' "$err_file" || fail "$1: cause '$(cat "$err_file")' is not a full disk"
 }
 
-# 1. The work files: the run's directory is the small disk; the scan's
+# The work files: the run's directory is the small disk; the scan's
 # five files outgrow it.
-mount_small
-cd "$work/small"
-write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora "$work/roomy/USERS.DAT" RECENT.BBS RECENT.ANS R Y
-keep hgbell.cfg
-earlier_bulletins .
-run_hgbell 60
-expect_error_screen work_file
-expect_cause work_file hgbw
-unchanged hgbell.cfg RECENT.BBS RECENT.ANS
-no_temporary_files .
-cmp -s "$work/roomy/USERS.DAT" "$work/users.before" || fail "work_file: user file changed"
-note "work_file: $(cat "$err_file")"
+case_work_files() {
+  disks
+  mount_small
+  cd "$work/small"
+  write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora "$work/roomy/USERS.DAT" RECENT.BBS RECENT.ANS R Y
+  keep hgbell.cfg
+  earlier_bulletins .
+  run_hgbell 60
+  expect_error_screen work_file
+  expect_cause work_file hgbw
+  unchanged hgbell.cfg RECENT.BBS RECENT.ANS
+  no_temporary_files .
+  cmp -s "$work/roomy/USERS.DAT" "$work/users.before" || fail "work_file: user file changed"
+  note "work_file: $(cat "$err_file")"
+}
 
-# 2. The MONO bulletin: the run's directory has room, the bulletins' disk is full.
-mount_small
-earlier_bulletins "$work/small"
-fill_small
-cd "$work/roomy" && rm -f hgbw*.dat
-write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT "$work/small/RECENT.BBS" "$work/small/RECENT.ANS" R Y
-keep hgbell.cfg
-run_hgbell 60
-expect_error_screen mono_bulletin
-expect_cause mono_bulletin RECENT.BBS
-unchanged hgbell.cfg "$work/small/RECENT.BBS" "$work/small/RECENT.ANS"
-no_temporary_files "$work/small"
-note "mono_bulletin: $(cat "$err_file")"
+# The MONO bulletin: the run's directory has room, the bulletins' disk is full.
+case_mono_bulletin() {
+  disks
+  mount_small
+  earlier_bulletins "$work/small"
+  fill_small
+  cd "$work/roomy" && rm -f hgbw*.dat
+  write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT "$work/small/RECENT.BBS" "$work/small/RECENT.ANS" R Y
+  keep hgbell.cfg
+  run_hgbell 60
+  expect_error_screen mono_bulletin
+  expect_cause mono_bulletin RECENT.BBS
+  unchanged hgbell.cfg "$work/small/RECENT.BBS" "$work/small/RECENT.ANS"
+  no_temporary_files "$work/small"
+  note "mono_bulletin: $(cat "$err_file")"
+}
 
-# 3. The ANSI bulletin alone on the full disk: both bulletins are made ready
+# The ANSI bulletin alone on the full disk: both bulletins are made ready
 # before either is replaced, so both keep their earlier bytes.
-mount_small
-earlier_bulletins "$work/small"
-fill_small
-cd "$work/roomy" && rm -f hgbw*.dat
-printf 'earlier MONO\r\n' >RECENT.BBS
-write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS "$work/small/RECENT.ANS" R Y
-keep hgbell.cfg
-run_hgbell 60
-expect_error_screen ansi_bulletin
-expect_cause ansi_bulletin RECENT.ANS
-unchanged hgbell.cfg "$work/small/RECENT.ANS"
-[ "$(cat RECENT.BBS)" = $'earlier MONO\r' ] || fail "ansi_bulletin: the MONO bulletin was replaced"
-no_temporary_files "$work/small" .
-note "ansi_bulletin: $(cat "$err_file")"
+case_ansi_bulletin() {
+  disks
+  mount_small
+  earlier_bulletins "$work/small"
+  fill_small
+  cd "$work/roomy" && rm -f hgbw*.dat
+  printf 'earlier MONO\r\n' >RECENT.BBS
+  write_config "Full BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS "$work/small/RECENT.ANS" R Y
+  keep hgbell.cfg
+  run_hgbell 60
+  expect_error_screen ansi_bulletin
+  expect_cause ansi_bulletin RECENT.ANS
+  unchanged hgbell.cfg "$work/small/RECENT.ANS"
+  [ "$(cat RECENT.BBS)" = $'earlier MONO\r' ] || fail "ansi_bulletin: the MONO bulletin was replaced"
+  no_temporary_files "$work/small" .
+  note "ansi_bulletin: $(cat "$err_file")"
+}
 
-# 4. hgbell.cfg written by setup (answers from a file) on a full disk.
-mount_small
-cd "$work/small"
-write_config "Earlier BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
-keep hgbell.cfg
-printf '%s\n' "New BBS" "New Sysop" New "New Co" Co USERS.DAT NEW.BBS NEW.ANS A N >"$work/answers.txt"
-fill_small
-timeout -k 5 60 "$hgbell" setup <"$work/answers.txt" >"$out_file" 2>"$err_file"
-status=$?
-expect_error_screen setup
-expect_cause setup '[Hh][Gg][Bb][Ee][Ll][Ll]\.[Cc][Ff][Gg]'
-unchanged hgbell.cfg
-no_temporary_files .
-note "setup: $(cat "$err_file")"
+# hgbell.cfg written by setup (answers from a file) on a full disk.
+case_setup() {
+  disks
+  mount_small
+  cd "$work/small"
+  write_config "Earlier BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  keep hgbell.cfg
+  fill_small
+  timeout -k 5 60 "$hgbell" setup <"$work/answers.txt" >"$out_file" 2>"$err_file"
+  status=$?
+  expect_error_screen setup
+  expect_cause setup '[Hh][Gg][Bb][Ee][Ll][Ll]\.[Cc][Ff][Gg]'
+  unchanged hgbell.cfg
+  no_temporary_files .
+  note "setup: $(cat "$err_file")"
+}
 
-# 5. A rename that fails: the MONO bulletin is a bind mount point, so the
+# A rename that fails: the MONO bulletin is a bind mount point, so the
 # finished temporary file cannot be renamed over it (EBUSY).
-cd "$work" && umount "$work/small"
-cd "$work/roomy" && rm -f hgbw*.dat
-printf 'earlier MONO\r\n' >RECENT.BBS
-printf 'earlier ANSI\r\n' >RECENT.ANS
-printf 'earlier MONO\r\n' >"$work/mounted.bbs"
-mount --bind "$work/mounted.bbs" RECENT.BBS || fail "bind mount"
-on_exit "umount '$work/roomy/RECENT.BBS' 2>/dev/null"
-keep RECENT.ANS hgbell.cfg "$work/mounted.bbs"
-write_config "Busy BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
-keep hgbell.cfg
-run_hgbell 60
-expect_error_screen mono_rename
-grep -q 'RECENT.BBS.*busy' "$err_file" || fail "mono_rename: cause '$(cat "$err_file")'"
-unchanged RECENT.ANS hgbell.cfg "$work/mounted.bbs"
-no_temporary_files .
-umount RECENT.BBS
-note "mono_rename: $(cat "$err_file")"
+case_mono_rename() {
+  disks
+  cd "$work/roomy" && rm -f hgbw*.dat
+  printf 'earlier MONO\r\n' >RECENT.BBS
+  printf 'earlier ANSI\r\n' >RECENT.ANS
+  printf 'earlier MONO\r\n' >"$work/mounted.bbs"
+  mount --bind "$work/mounted.bbs" RECENT.BBS || fail "bind mount"
+  on_exit "umount '$work/roomy/RECENT.BBS' 2>/dev/null"
+  keep RECENT.ANS hgbell.cfg "$work/mounted.bbs"
+  write_config "Busy BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  keep hgbell.cfg
+  run_hgbell 60
+  expect_error_screen mono_rename
+  grep -q 'RECENT.BBS.*busy' "$err_file" || fail "mono_rename: cause '$(cat "$err_file")'"
+  unchanged RECENT.ANS hgbell.cfg "$work/mounted.bbs"
+  no_temporary_files .
+  umount RECENT.BBS
+  note "mono_rename: $(cat "$err_file")"
+}
 
-# 6. The same for hgbell.cfg, written by setup.
-printf 'earlier config\r\n' >"$work/mounted.cfg"
-cp "$work/mounted.cfg" hgbell.cfg
-mount --bind "$work/mounted.cfg" hgbell.cfg || fail "bind mount"
-on_exit "umount '$work/roomy/hgbell.cfg' 2>/dev/null"
-keep "$work/mounted.cfg"
-timeout -k 5 60 "$hgbell" setup <"$work/answers.txt" >"$out_file" 2>"$err_file"
-status=$?
-expect_error_screen setup_rename
-grep -qi 'hgbell.cfg.*busy' "$err_file" || fail "setup_rename: cause '$(cat "$err_file")'"
-unchanged "$work/mounted.cfg"
-no_temporary_files .
-umount hgbell.cfg
-note "setup_rename: $(cat "$err_file")"
+# The same for hgbell.cfg, written by setup.
+case_setup_rename() {
+  disks
+  cd "$work/roomy" || fail "cd"
+  printf 'earlier config\r\n' >"$work/mounted.cfg"
+  cp "$work/mounted.cfg" hgbell.cfg
+  mount --bind "$work/mounted.cfg" hgbell.cfg || fail "bind mount"
+  on_exit "umount '$work/roomy/hgbell.cfg' 2>/dev/null"
+  keep "$work/mounted.cfg"
+  timeout -k 5 60 "$hgbell" setup <"$work/answers.txt" >"$out_file" 2>"$err_file"
+  status=$?
+  expect_error_screen setup_rename
+  grep -qi 'hgbell.cfg.*busy' "$err_file" || fail "setup_rename: cause '$(cat "$err_file")'"
+  unchanged "$work/mounted.cfg"
+  no_temporary_files .
+  umount hgbell.cfg
+  note "setup_rename: $(cat "$err_file")"
+}
 
-cd "$work"
-echo "PASS"
+run_cases

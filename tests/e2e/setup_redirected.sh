@@ -3,70 +3,83 @@
 # hgbell.cfg; input that ends early and an answer holding a double quote
 # end on the error screen with status 1 and write nothing.
 source "$(dirname "$0")/support/e2e.bash"
-cd "$work"
 
-# Ten answers: CR LF and LF line ends, blanks kept, a tab, a comma, lower
-# case r and y, an empty answer; the last line has no line end.
-printf '  Harrowgate BBS  \r\nDoe, John\nJD\r\n\r\nAnn\tCo \nC:\\TRIBBS\\MWORK\\USERS.DAT\r\n' >answers.txt
-printf 'C:\\TRIBBS\\DISPLAY\\BULLET8.BBS\nC:\\TRIBBS\\DISPLAY\\BULLET8.ANS\nr\ny' >>answers.txt
-printf '"  Harrowgate BBS  "\r\n"Doe, John"\r\n"JD"\r\n""\r\n"Ann     Co "\r\n' >expected.cfg
-printf '"C:\\TRIBBS\\MWORK\\USERS.DAT"\r\n"C:\\TRIBBS\\DISPLAY\\BULLET8.BBS"\r\n' >>expected.cfg
-printf '"C:\\TRIBBS\\DISPLAY\\BULLET8.ANS"\r\n"r"\r\n"y"\r\n' >>expected.cfg
+# answers: answers.txt, ten answers (CR LF and LF line ends, blanks kept, a
+# tab, a comma, lower case r and y, an empty answer; the last line has no
+# line end), and expected.cfg, the hgbell.cfg they make.
+answers() {
+  printf '  Harrowgate BBS  \r\nDoe, John\nJD\r\n\r\nAnn\tCo \nC:\\TRIBBS\\MWORK\\USERS.DAT\r\n' >answers.txt
+  printf 'C:\\TRIBBS\\DISPLAY\\BULLET8.BBS\nC:\\TRIBBS\\DISPLAY\\BULLET8.ANS\nr\ny' >>answers.txt
+  printf '"  Harrowgate BBS  "\r\n"Doe, John"\r\n"JD"\r\n""\r\n"Ann     Co "\r\n' >expected.cfg
+  printf '"C:\\TRIBBS\\MWORK\\USERS.DAT"\r\n"C:\\TRIBBS\\DISPLAY\\BULLET8.BBS"\r\n' >>expected.cfg
+  printf '"C:\\TRIBBS\\DISPLAY\\BULLET8.ANS"\r\n"r"\r\n"y"\r\n' >>expected.cfg
+}
 
-mkdir fresh && cd fresh
-timeout 20 "$hgbell" setup <../answers.txt >../out.txt 2>../err.txt
-status=$?
-cd ..
-posix_lines out.txt err.txt
-[ "$status" -eq 0 ] || fail "setup exited $status: $(cat err.txt)"
-cmp fresh/hgbell.cfg expected.cfg || fail "hgbell.cfg: $(od -c fresh/hgbell.cfg | head -20)"
-[ "$(ls -A fresh)" = "hgbell.cfg" ] || fail "other files left: $(ls -A fresh)"
-# The DOS paths are taken as typed; with no HGBELL_DRIVE_C set, setup says so.
-drive_cause='is a DOS path: set HGBELL_DRIVE_C to the folder that the BBS sees as drive C:'
-warnings="hgbell: warning: C:\TRIBBS\MWORK\USERS.DAT $drive_cause
+case_answers_as_typed() {
+  answers
+  mkdir fresh && cd fresh
+  timeout 20 "$hgbell" setup <../answers.txt >../out.txt 2>../err.txt
+  status=$?
+  cd ..
+  posix_lines out.txt err.txt
+  [ "$status" -eq 0 ] || fail "setup exited $status: $(cat err.txt)"
+  cmp fresh/hgbell.cfg expected.cfg || fail "hgbell.cfg: $(od -c fresh/hgbell.cfg | head -20)"
+  [ "$(ls -A fresh)" = "hgbell.cfg" ] || fail "other files left: $(ls -A fresh)"
+  # The DOS paths are taken as typed; with no HGBELL_DRIVE_C set, setup says so.
+  drive_cause='is a DOS path: set HGBELL_DRIVE_C to the folder that the BBS sees as drive C:'
+  warnings="hgbell: warning: C:\TRIBBS\MWORK\USERS.DAT $drive_cause
 hgbell: warning: C:\TRIBBS\DISPLAY\BULLET8.BBS $drive_cause
 hgbell: warning: C:\TRIBBS\DISPLAY\BULLET8.ANS $drive_cause"
-if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
-  # There C: is a drive of Windows' own, and setup looks on it.
-  warnings="hgbell: warning: The user file C:\TRIBBS\MWORK\USERS.DAT does not exist.
+  if [ "${HGBELL_E2E_TARGET:-}" = windows ]; then
+    # There C: is a drive of Windows' own, and setup looks on it.
+    warnings="hgbell: warning: The user file C:\TRIBBS\MWORK\USERS.DAT does not exist.
 hgbell: warning: The folder of the MONO bulletin C:\TRIBBS\DISPLAY\BULLET8.BBS does not exist.
 hgbell: warning: The folder of the ANSI bulletin C:\TRIBBS\DISPLAY\BULLET8.ANS does not exist."
-fi
-[ "$(cat err.txt)" = "$warnings" ] || fail "standard error: $(cat err.txt)"
-grep -qx 'Question 10 of 10' out.txt || fail "no question 10 in: $(cat out.txt)"
-[ "$(tail -n 2 out.txt)" = "A HGBELL.CFG file has been created.
+  fi
+  [ "$(cat err.txt)" = "$warnings" ] || fail "standard error: $(cat err.txt)"
+  grep -qx 'Question 10 of 10' out.txt || fail "no question 10 in: $(cat out.txt)"
+  [ "$(tail -n 2 out.txt)" = "A HGBELL.CFG file has been created.
 If HgBell does not run properly, check the HGBELL.CFG file for errors." ] || fail "closing lines: $(tail -n 2 out.txt)"
+}
 
 # An existing, longer file of another letter case is replaced under its name.
-mkdir upper && cd upper
-for i in $(seq 1 30); do printf '"an old and rather long setting %d"\r\n' "$i"; done >HGBELL.CFG
-timeout 20 "$hgbell" SETUP <../answers.txt >/dev/null 2>&1
-status=$?
-cd ..
-[ "$status" -eq 0 ] || fail "setup over HGBELL.CFG exited $status"
-cmp upper/HGBELL.CFG expected.cfg || fail "HGBELL.CFG not replaced whole"
-[ "$(ls -A upper)" = "HGBELL.CFG" ] || fail "files in upper/: $(ls -A upper)"
+case_other_letter_case() {
+  answers
+  mkdir upper && cd upper
+  for i in $(seq 1 30); do printf '"an old and rather long setting %d"\r\n' "$i"; done >HGBELL.CFG
+  timeout 20 "$hgbell" SETUP <../answers.txt >/dev/null 2>&1
+  status=$?
+  cd ..
+  [ "$status" -eq 0 ] || fail "setup over HGBELL.CFG exited $status"
+  cmp upper/HGBELL.CFG expected.cfg || fail "HGBELL.CFG not replaced whole"
+  [ "$(ls -A upper)" = "HGBELL.CFG" ] || fail "files in upper/: $(ls -A upper)"
+}
 
 # Input that ends after 5 answers: error screen, status 1, no file.
-mkdir short && cd short
-head -n 5 ../answers.txt >five.txt
-timeout 20 "$hgbell" setup <five.txt >out.txt 2>err.txt
-status=$?
-posix_lines out.txt err.txt
-[ "$status" -eq 1 ] || fail "short input exited $status"
-[ -e hgbell.cfg ] && fail "a file was written from short input"
-[ "$(ls -A | tr '\n' ' ')" = "err.txt five.txt out.txt " ] || fail "files after short input: $(ls -A)"
-grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "no error screen: $(cat out.txt)"
-grep -qx 'Question 6 of 10' out.txt || fail "question 6 was not asked"
-[ "$(cat err.txt)" = "hgbell: cannot read standard input: input past end of file" ] || fail "stderr: $(cat err.txt)"
-cd ..
+case_input_ends_early() {
+  answers
+  mkdir short && cd short
+  head -n 5 ../answers.txt >five.txt
+  timeout 20 "$hgbell" setup <five.txt >out.txt 2>err.txt
+  status=$?
+  posix_lines out.txt err.txt
+  [ "$status" -eq 1 ] || fail "short input exited $status"
+  [ -e hgbell.cfg ] && fail "a file was written from short input"
+  [ "$(ls -A | tr '\n' ' ')" = "err.txt five.txt out.txt " ] || fail "files after short input: $(ls -A)"
+  grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "no error screen: $(cat out.txt)"
+  grep -qx 'Question 6 of 10' out.txt || fail "question 6 was not asked"
+  [ "$(cat err.txt)" = "hgbell: cannot read standard input: input past end of file" ] || fail "stderr: $(cat err.txt)"
+  cd ..
+}
 
 # An answer holding a double quote cannot be typed again: error screen,
 # status 1, the old configuration untouched.
-mkdir quote && cd quote
-printf '"old"\r\n' >hgbell.cfg
-cp hgbell.cfg ../old.cfg
-sed '3s/JD/J"D/' ../answers.txt >quoted.txt
+case_double_quote() {
+  answers
+  mkdir quote && cd quote
+  printf '"old"\r\n' >hgbell.cfg
+  cp hgbell.cfg ../old.cfg
+  sed '3s/JD/J"D/' ../answers.txt >quoted.txt
 timeout 20 "$hgbell" setup <quoted.txt >out.txt 2>err.txt
 status=$?
 posix_lines out.txt err.txt
@@ -78,36 +91,43 @@ grep -qx 'ERROR: Please check HGBELL.CFG file for errors.' out.txt || fail "no e
 [ "$(cat err.txt)" = "hgbell: cannot store answer 3 in hgbell.cfg: it holds a double quote" ] ||
   fail "stderr: $(cat err.txt)"
 cd ..
+}
 
 # A byte 26 would end hgbell.cfg for every run that reads it: refused as a
 # double quote is, nothing written.
-mkdir ctrlz && cd ctrlz
-{ printf 'Bo\x1aard\n'; sed 1d ../answers.txt; } >ctrlz.txt
-timeout 20 "$hgbell" setup <ctrlz.txt >out.txt 2>err.txt
-status=$?
-posix_lines out.txt err.txt
-[ "$status" -eq 1 ] || fail "a byte 26 exited $status"
-[ ! -e hgbell.cfg ] || fail "hgbell.cfg written with a byte 26"
-[ "$(cat err.txt)" = "hgbell: cannot store answer 1 in hgbell.cfg: it holds a Ctrl-Z (byte 26)" ] ||
-  fail "stderr: $(cat err.txt)"
-cd ..
+case_ctrl_z() {
+  answers
+  mkdir ctrlz && cd ctrlz
+  { printf 'Bo\x1aard\n'; sed 1d ../answers.txt; } >ctrlz.txt
+  timeout 20 "$hgbell" setup <ctrlz.txt >out.txt 2>err.txt
+  status=$?
+  posix_lines out.txt err.txt
+  [ "$status" -eq 1 ] || fail "a byte 26 exited $status"
+  [ ! -e hgbell.cfg ] || fail "hgbell.cfg written with a byte 26"
+  [ "$(cat err.txt)" = "hgbell: cannot store answer 1 in hgbell.cfg: it holds a Ctrl-Z (byte 26)" ] ||
+    fail "stderr: $(cat err.txt)"
+  cd ..
+}
 
 # Two bulletin paths of 300 characters each, the same in their first 255:
 # both cut, as the keyboard would cut them, and each cut named; the two
 # then name one file, which setup says a run will refuse.
-mkdir long && cd long
-long=$(printf '%0300d' 0)
-{ sed -n 1,6p ../answers.txt; echo "${long}1"; echo "${long}2"; sed -n 9,10p ../answers.txt; } >long.txt
-timeout 20 "$hgbell" setup <long.txt >out.txt 2>err.txt
-status=$?
-[ "$status" -eq 0 ] || fail "long answers exited $status: $(cat err.txt)"
-posix_lines out.txt err.txt
-grep -qxF 'hgbell: warning: Answer 7 had 301 characters; only its first 255 were kept.' err.txt ||
-  fail "no warning of answer 7's cut: $(cat err.txt)"
-grep -qxF 'hgbell: warning: Answer 8 had 301 characters; only its first 255 were kept.' err.txt ||
-  fail "no warning of answer 8's cut: $(cat err.txt)"
-grep -qF 'hgbell: warning: A run will refuse to write the bulletins: cannot create' err.txt ||
-  fail "no warning of the one bulletin file: $(cat err.txt)"
-[ "$(sed -n 7p hgbell.cfg)" = "\"${long:0:255}\""$'\r' ] || fail "answer 7: $(sed -n 7p hgbell.cfg | head -c 40)"
-cd ..
-echo "PASS"
+case_long_paths() {
+  answers
+  mkdir long && cd long
+  long=$(printf '%0300d' 0)
+  { sed -n 1,6p ../answers.txt; echo "${long}1"; echo "${long}2"; sed -n 9,10p ../answers.txt; } >long.txt
+  timeout 20 "$hgbell" setup <long.txt >out.txt 2>err.txt
+  status=$?
+  [ "$status" -eq 0 ] || fail "long answers exited $status: $(cat err.txt)"
+  posix_lines out.txt err.txt
+  grep -qxF 'hgbell: warning: Answer 7 had 301 characters; only its first 255 were kept.' err.txt ||
+    fail "no warning of answer 7's cut: $(cat err.txt)"
+  grep -qxF 'hgbell: warning: Answer 8 had 301 characters; only its first 255 were kept.' err.txt ||
+    fail "no warning of answer 8's cut: $(cat err.txt)"
+  grep -qF 'hgbell: warning: A run will refuse to write the bulletins: cannot create' err.txt ||
+    fail "no warning of the one bulletin file: $(cat err.txt)"
+  [ "$(sed -n 7p hgbell.cfg)" = "\"${long:0:255}\""$'\r' ] || fail "answer 7: $(sed -n 7p hgbell.cfg | head -c 40)"
+}
+
+run_cases

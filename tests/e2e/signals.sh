@@ -12,8 +12,9 @@
 source "$(dirname "$0")/support/e2e.bash"
 require tmux tmux
 today=$(date +%m/%d/%y)
-cd "$work"
-"$make_user_file" --records 200000 --today-share 0.001 --date "$today" --output medium.dat 2>/dev/null || fail "make_user_file"
+# One user file for every case, made once.
+medium=$work/medium.dat
+"$make_user_file" --records 200000 --today-share 0.001 --date "$today" --output "$medium" 2>/dev/null || fail "make_user_file"
 
 # start_case NAME: a directory with earlier bulletins, entered.
 start_case() {
@@ -88,14 +89,14 @@ signal_number() { kill -l "$1"; }
 
 # Which bulletin's temporary file each signal waits for.
 declare -A bulletin_target=([INT]='.RECENT.BBS.hgbell-*' [TERM]='.RECENT.ANS.hgbell-*' [HUP]='.RECENT.BBS.hgbell-*')
-for signal in INT TERM HUP; do
-  number=$(signal_number $signal)
-
-  # During the scan: the gate holds hgbell after the first block of the
-  # user file (782 blocks), and the signal goes then; the listing file
-  # never appears.
+# in_scan SIGNAL: during the scan: the gate holds hgbell after the first block of the
+# user file (782 blocks), and the signal goes then; the listing file
+# never appears.
+in_scan() {
+  local signal=$1 number
+  number=$(signal_number "$signal")
   start_case "scan_$signal"
-  ln -s ../medium.dat USERS.DAT
+  ln -s "$medium" USERS.DAT
   write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
   gate "HGBELL_GATE_READS=$dir/USERS.DAT"
   launch
@@ -110,13 +111,20 @@ for signal in INT TERM HUP; do
   no_temporary_files .
   note "$case_name: killed in the scan ($held); terminal, bulletins and configuration intact; work files left: $(ls hgbw*.dat | wc -l)"
   finish_case
+}
+case_scan_int() { in_scan INT; }
+case_scan_term() { in_scan TERM; }
+case_scan_hup() { in_scan HUP; }
 
-  # While a bulletin is written: the gate holds hgbell once it has written
-  # to the temporary file of the MONO bulletin (INT, HUP) or the ANSI
-  # bulletin (TERM), before that file can replace its bulletin; the signal
-  # goes then.
+# in_bulletin SIGNAL: while a bulletin is written: the gate holds hgbell once it has written
+# to the temporary file of the MONO bulletin (INT, HUP) or the ANSI
+# bulletin (TERM), before that file can replace its bulletin; the signal
+# goes then.
+in_bulletin() {
+  local signal=$1 number
+  number=$(signal_number "$signal")
   start_case "bulletin_$signal"
-  cp ../medium.dat USERS.DAT
+  cp "$medium" USERS.DAT
   write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
   gate "HGBELL_GATE_WRITES=${bulletin_target[$signal]}"
   launch
@@ -136,14 +144,21 @@ for signal in INT TERM HUP; do
   no_temporary_files .
   note "$case_name: signal while the $which bulletin was being written ($seen); status $(cat status); no temporary file, bulletins $(cmp -s RECENT.BBS RECENT.BBS.kept && echo earlier || echo new) MONO / $(cmp -s RECENT.ANS RECENT.ANS.kept && echo earlier || echo new) ANSI"
   finish_case
+}
+case_bulletin_int() { in_bulletin INT; }
+case_bulletin_term() { in_bulletin TERM; }
+case_bulletin_hup() { in_bulletin HUP; }
 
-  # As a bulletin's temporary file comes into being: the gate holds hgbell
-  # as the open() that creates the temporary file of the MONO bulletin
-  # (INT, HUP) or the ANSI bulletin (TERM) returns, and the signal goes
-  # then. The gate is let go as well, for a hgbell that holds the signal
-  # back until it has taken note of the new file.
+# at_creation SIGNAL: as a bulletin's temporary file comes into being: the gate holds hgbell
+# as the open() that creates the temporary file of the MONO bulletin
+# (INT, HUP) or the ANSI bulletin (TERM) returns, and the signal goes
+# then. The gate is let go as well, for a hgbell that holds the signal
+# back until it has taken note of the new file.
+at_creation() {
+  local signal=$1 number
+  number=$(signal_number "$signal")
   start_case "created_$signal"
-  cp ../medium.dat USERS.DAT
+  cp "$medium" USERS.DAT
   write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
   gate "HGBELL_GATE_CREATES=${bulletin_target[$signal]}"
   launch
@@ -158,8 +173,15 @@ for signal in INT TERM HUP; do
   no_temporary_files .
   note "$case_name: killed as a temporary file was created ($held); no temporary file left"
   finish_case
+}
+case_created_int() { at_creation INT; }
+case_created_term() { at_creation TERM; }
+case_created_hup() { at_creation HUP; }
 
-  # While setup waits for typed input: the terminal is in raw mode then.
+# in_setup SIGNAL: while setup waits for typed input: the terminal is in raw mode then.
+in_setup() {
+  local signal=$1 number
+  number=$(signal_number "$signal")
   start_case "setup_$signal"
   write_config "Earlier BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
   launch setup
@@ -177,7 +199,10 @@ for signal in INT TERM HUP; do
   no_temporary_files .
   note "$case_name: killed at the keyboard in raw mode; terminal and hgbell.cfg intact"
   finish_case
-done
+}
+case_setup_int() { in_setup INT; }
+case_setup_term() { in_setup TERM; }
+case_setup_hup() { in_setup HUP; }
 
 # SIGTERM at random moments of whole runs, with the same checks each time.
 # The phase each signal hit is told by the files it left.
@@ -186,7 +211,7 @@ done
 # bulletins takes a share of each run as the scan does.
 random_case() {
   start_case "$1"
-  cp ../medium.dat USERS.DAT
+  cp "$medium" USERS.DAT
   { printf '"'; head -c 8388608 /dev/zero | tr '\0' 'R'; printf '"\r\n'; } >hgbell.cfg
   for value in "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y; do
     printf '"%s"\r\n' "$value" >>hgbell.cfg
@@ -205,40 +230,47 @@ calibrate() {
   [ "$(cat status)" = 0 ] || fail "calibration run: status $(cat status)"
   finish_case
 }
-calibrate
-while [ "$run_us" -lt 200000 ] && [ "$(stat -c %s medium.dat)" -lt $((8 << 30)) ]; do
-  truncate -s $(( $(stat -c %s medium.dat) * 4 )) medium.dat
+# The moments: the case's own copy of the user file, made longer if
+# calibrate says so.
+case_random_sigterm() {
+  cp --sparse=always "$medium" "$work/medium.dat" || fail "cp"
+  medium=$work/medium.dat
   calibrate
-done
-runs=${HGBELL_SIGNAL_RUNS:-12}
-declare -A phases=()
-RANDOM=20240305
-for run in $(seq 1 "$runs"); do
-  random_case "random_$run"
-  delay_us=$(( (RANDOM * 32768 + RANDOM) % (run_us + 1) ))
-  sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
-  signal_hgbell TERM
-  wait_end
-  check_terminal
-  bulletins_intact
-  unchanged hgbell.cfg
-  no_temporary_files .
-  if [ "$(cat status)" = 0 ]; then
-    phase=finished
-    "$check_bulletins" >/dev/null || fail "$case_name: finished run with bad bulletins"
-  else
-    expect_killed_by 15
-    if [ ! -e hgbwname.dat ]; then phase=before_scan
-    elif [ ! -e hgbwout.dat ]; then phase=scan_or_table
-    elif cmp -s RECENT.BBS RECENT.BBS.kept; then phase=listing_or_mono
-    elif cmp -s RECENT.ANS RECENT.ANS.kept; then phase=ansi
-    else phase=deleting_work_files
+  while [ "$run_us" -lt 200000 ] && [ "$(stat -c %s "$medium")" -lt $((8 << 30)) ]; do
+    truncate -s $(( $(stat -c %s "$medium") * 4 )) "$medium"
+    calibrate
+  done
+  runs=${HGBELL_SIGNAL_RUNS:-12}
+  declare -A phases=()
+  RANDOM=20240305
+  for run in $(seq 1 "$runs"); do
+    random_case "random_$run"
+    delay_us=$(( (RANDOM * 32768 + RANDOM) % (run_us + 1) ))
+    sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+    signal_hgbell TERM
+    wait_end
+    check_terminal
+    bulletins_intact
+    unchanged hgbell.cfg
+    no_temporary_files .
+    if [ "$(cat status)" = 0 ]; then
+      phase=finished
+      "$check_bulletins" >/dev/null || fail "$case_name: finished run with bad bulletins"
+    else
+      expect_killed_by 15
+      if [ ! -e hgbwname.dat ]; then phase=before_scan
+      elif [ ! -e hgbwout.dat ]; then phase=scan_or_table
+      elif cmp -s RECENT.BBS RECENT.BBS.kept; then phase=listing_or_mono
+      elif cmp -s RECENT.ANS RECENT.ANS.kept; then phase=ansi
+      else phase=deleting_work_files
+      fi
     fi
-  fi
-  phases[$phase]=$(( ${phases[$phase]:-0} + 1 ))
-  finish_case
-done
-summary=
-for phase in "${!phases[@]}"; do summary+=" $phase=${phases[$phase]}"; done
-note "random SIGTERM over $runs runs spread over a ${run_us} us run of $(( $(stat -c %s medium.dat) / 256 )) records:$summary"
-echo "PASS"
+    phases[$phase]=$(( ${phases[$phase]:-0} + 1 ))
+    finish_case
+  done
+  summary=
+  for phase in "${!phases[@]}"; do summary+=" $phase=${phases[$phase]}"; done
+  note "random SIGTERM over $runs runs spread over a ${run_us} us run of $(( $(stat -c %s "$medium") / 256 )) records:$summary"
+}
+
+run_cases
