@@ -70,5 +70,6 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 [ -z "${missing_architecture:-}" ] || "${as_root[@]}" dpkg --add-architecture "$foreign"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+# Waits for another apt or dpkg (a boot's unattended upgrades) to finish.
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
