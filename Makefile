@@ -62,13 +62,19 @@ lint: deps-test
 	bash tools/check-includes.sh
 	bash tools/check-markdown.sh
 
-# The checks of .clang-tidy over src/, with the release build's compile
-# commands (so the POSIX halves only; the Win32 ones meet the compiler's
-# warnings under mingw).
+# The checks of .clang-tidy over src/: the POSIX files with a native
+# build's compile commands, the Win32 ones with a mingw build's. Both builds
+# are only configured, in folders of their own, so that tidy waits for no
+# other build and touches none.
 CLANG_TIDY ?= $(shell command -v clang-tidy-14 || command -v clang-tidy)
-tidy: deps-test all
+TIDY_BUILD ?= build-tidy
+TIDY_WIN_BUILD ?= build-tidy-win
+tidy: deps-test
 	@test -n "$(CLANG_TIDY)" || { echo "clang-tidy is not installed (Debian package clang-tidy-14)"; exit 1; }
-	bash tools/tidy.sh $(CLANG_TIDY) $(BUILD)
+	cmake -S . -B $(TIDY_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF -DHGBELL_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(TIDY_WIN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_TESTS=OFF -DHGBELL_WERROR=$(WERROR) \
+	  $(WIN_TOOLCHAIN) >/dev/null
+	bash tools/tidy.sh $(CLANG_TIDY) $(TIDY_BUILD) $(TIDY_WIN_BUILD)
 
 test-release: deps-test all
 	cd $(BUILD) && $(CTEST)
@@ -213,6 +219,6 @@ check-reproducible: deps-root deps-windows
 	WERROR=$(WERROR) JOBS=$(JOBS) bash packaging/check-reproducible.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-win-xp build-win-xp-test build-arm64 build-armhf build-bench build-fuzz demo \
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD) build-win-xp build-win-xp-test build-arm64 build-armhf build-bench build-fuzz build-tidy build-tidy-win demo \
 	  build-release-amd64 build-release-arm64 build-release-armhf build-release-windows release \
 	  $(OLDEST_BUILD) $(OLDEST_BUILD)-test $(OLDEST_BUILD)-arm64 $(OLDEST_BUILD)-armhf $(OLDEST_BUILD)*.deb $(OLDEST_BUILD)*.lock

@@ -10,7 +10,9 @@
 # fresh Debian machine with only make needs no other step.
 set -euo pipefail
 
-build=(g++ cmake ninja-build make libgtest-dev libgmock-dev)
+# ccache: every build, native and cross, compiles through it where it is
+# there (CMakeLists.txt), so a second build of the same sources is quick.
+build=(g++ cmake ninja-build make libgtest-dev libgmock-dev ccache)
 # The Debian package and its check (packaging/package-check.sh).
 package=("${build[@]}" dpkg-dev file binutils man-db mandoc faketime lintian)
 # The Windows build, its tests under wine, and the zip for sysops. 32-bit
@@ -34,8 +36,9 @@ for group in "$@"; do
     build) wanted+=("${build[@]}") ;;
     package) wanted+=("${package[@]}") ;;
     test)
+      # mingw's headers for tidy's look at the Win32 files.
       wanted+=("${package[@]}" libbenchmark-dev tmux groff clang-14 clang-format clang-tidy-14 libclang-rt-14-dev
-               strace util-linux cmark-gfm systemd tzdata) ;;
+               strace util-linux cmark-gfm systemd tzdata g++-mingw-w64-i686) ;;
     windows) wanted+=("${windows[@]}") foreign=i386 ;;
     arm) wanted+=("${arm[@]}") ;;
     root) wanted+=("${root[@]}") ;;
@@ -71,5 +74,6 @@ else
 fi
 export DEBIAN_FRONTEND=noninteractive
 [ -z "${missing_architecture:-}" ] || "${as_root[@]}" dpkg --add-architecture "$foreign"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq "${missing[@]}"
+# Waits for another apt or dpkg (a boot's unattended upgrades) to finish.
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+"${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"

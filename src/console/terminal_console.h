@@ -16,7 +16,7 @@ namespace hgbell {
 /// back as it was on every way out (see terminal_session). On a UTF-8
 /// terminal the code page 437 texts are shown as UTF-8, and what is typed
 /// is read back into the code page, one character a cell.
-class TerminalConsole : public Console {
+class TerminalConsole final : public Console {
  public:
   /// `clock` measures its waits for a key, and passes a pause without a
   /// keyboard.

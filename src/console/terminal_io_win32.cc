@@ -194,7 +194,7 @@ struct Keyboard {
       const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
       if (alt && !ctrl) bytes.insert(bytes.begin(), '\x1b');
     }
-    for (WORD i = 0; i < (key.wRepeatCount > 0 ? key.wRepeatCount : 1); ++i) pending += bytes;
+    for (int i = 0; i < (key.wRepeatCount > 0 ? key.wRepeatCount : 1); ++i) pending += bytes;
   }
 
   /// Reads console events, waiting at most `timeout` as `clock` measures

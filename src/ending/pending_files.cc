@@ -13,10 +13,11 @@ std::atomic<bool> used[kSlots];
 }  // namespace
 
 int add(const char* path) {
-  if (std::strlen(path) >= kPathMax) return -1;
+  const std::size_t length = std::strlen(path);
+  if (length >= kPathMax) return -1;
   for (int slot = 0; slot < kSlots; ++slot) {
     if (used[slot].load()) continue;
-    std::strcpy(paths[slot], path);
+    std::memcpy(paths[slot], path, length + 1);
     used[slot].store(true);
     return slot;
   }

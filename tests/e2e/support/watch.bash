@@ -28,8 +28,18 @@ faketime_lib=$(ls /usr/lib/"$(uname -m)"-*/faketime/libfaketime.so.1 2>/dev/null
 wine_clock
 # start_watch WHEN [WORDS...]: hgbell --watch in the current folder, the
 # clock started at WHEN (now when empty), under WORDS (the gate) if given.
+# At the end, every watch still this script's child: one waited for has
+# given up its PID, which another process may have by now (with many suites
+# at once, as in CI, PIDs come round again within minutes).
 watch_pids=()
-on_exit 'for p in "${watch_pids[@]}"; do kill -KILL "$p" 2>/dev/null; done'
+own_child() {
+  local stat
+  read -r stat 2>/dev/null </proc/"$1"/stat || return 1
+  stat=${stat##*) }
+  stat=${stat#* }
+  [ "${stat%% *}" = "$$" ]
+}
+on_exit 'for p in "${watch_pids[@]}"; do ! own_child "$p" || kill -KILL "$p" 2>/dev/null; done'
 start_watch() {
   local when=$1
   shift
