@@ -39,6 +39,9 @@ class TestClock : public Clock {
   void advance(std::chrono::milliseconds span) { steady_ += span; }
   /// The length of each wait so far, in order.
   const std::vector<std::chrono::milliseconds>& waits() const { return waits_; }
+  /// Whether waits() keeps each wait: a soak of thousands of runs turns it
+  /// off, as that memory would be the test's, not the program's.
+  void keep_waits(bool keep) { keep_waits_ = keep; }
 
   std::time_t now() override { return moment_; }
   std::tm local(std::time_t moment) override {
@@ -58,8 +61,8 @@ class TestClock : public Clock {
   }
   std::optional<int> wait(std::chrono::milliseconds limit) override {
     steady_ += limit;
-    waits_.push_back(limit);
-    const int number = static_cast<int>(waits_.size()) - 1;
+    const int number = waits_seen_++;
+    if (keep_waits_) waits_.push_back(limit);
     return script_ ? script_(number) : std::nullopt;
   }
   void pause(std::chrono::milliseconds limit) override {
@@ -70,6 +73,8 @@ class TestClock : public Clock {
   std::time_t moment_ = 0;
   std::chrono::milliseconds steady_{0};
   std::vector<std::chrono::milliseconds> waits_;
+  int waits_seen_ = 0;
+  bool keep_waits_ = true;
   Script script_;
 };
 

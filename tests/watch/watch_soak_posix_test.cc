@@ -45,6 +45,7 @@ int open_descriptors() {
 TEST(WatchSoak, MemoryAndDescriptorsStayFlatOverThousandsOfRuns) {
   if (access("/proc/self/statm", R_OK) != 0) GTEST_SKIP() << "no /proc";
   testing::WatchBoard board;
+  board.clock.keep_waits(false);
   int runs_started = 0;
   long memory_early = 0;
   int descriptors_early = 0;
