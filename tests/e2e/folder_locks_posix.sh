@@ -17,11 +17,15 @@ native_only "a run held by strace while another one starts"
 
 two_nodes
 
+# The renames under each name: as root a run renames in the folder it holds
+# open, with renameat.
+renames=rename,renameat,renameat2
+
 # --- Node 1's run is held for a while after its first rename (the MONO
 # bulletin in place, the ANSI one not yet): node 2's run, started then,
 # waits for it, and puts its own pair in place after it.
 cd "$work/bbs/node1" || fail "cd"
-strace -f -qq -o /dev/null -e trace=rename -e inject=rename:delay_exit=3000000:when=1 \
+strace -f -qq -o /dev/null -e trace="$renames" -e inject="$renames":delay_exit=3000000:when=1 \
   "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
 held=$!
 mono_in_place() { cmp -s "$display/B.BBS" "$work/node1.bbs"; }
@@ -39,7 +43,7 @@ note "a run from another folder waits while the shared pair is replaced, and the
 # catch): the new MONO bulletin beside the old ANSI one, and temporary
 # files. The next run removes them, and only them, and writes a pair.
 cd "$work/bbs/node1" || fail "cd"
-strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=2 \
+strace -f -qq -o /dev/null -e trace="$renames" -e inject="$renames":signal=SIGKILL:when=2 \
   "$hgbell" >"$out_file" 2>"$err_file" </dev/null
 status=$?
 [ "$status" -eq 137 ] || fail "the killed run: status $status"
@@ -67,7 +71,7 @@ note "killed between the renames (left: $left): the next run removed those and w
 # Setup killed as it replaces hgbell.cfg: the next setup removes what it left.
 mkdir "$work/setup" && cd "$work/setup" || fail "mkdir"
 printf '%s' $'My BBS\nSid Sysop\nSid\nCora\nCora\nUSERS.DAT\nB.BBS\nB.ANS\nR\nY\n' >"$work/answers"
-strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=1 \
+strace -f -qq -o /dev/null -e trace="$renames" -e inject="$renames":signal=SIGKILL:when=1 \
   "$hgbell" setup >"$out_file" 2>"$err_file" <"$work/answers"
 status=$?
 [ "$status" -eq 137 ] || fail "the killed setup: status $status"
