@@ -56,12 +56,12 @@ int main(int argc, char** argv) {
     try {
       // Refused at the start, not only run by run: a watch that cannot run
       // ends, so that whoever started it sees why.
-      refuse_root_for_another_user(system_file_system(), acting, "hgbell --watch");
+      refuse_root_for_another_user(system_file_system(acting), acting, "hgbell --watch");
     } catch (const RunError& error) {
       console.report_cause(error);
       return kExitError;
     }
-    return run_watch(console, system_file_system(), acting, system_clock());
+    return run_watch(console, system_file_system(acting), acting, system_clock());
   }
   // Decided once, and only where text is typed or shown on a terminal:
   // whether it is UTF-8. For setup it is asked before anything else: the C
@@ -84,5 +84,5 @@ int main(int argc, char** argv) {
   } else {
     console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
   }
-  return run_program(mode, *console, system_file_system(), system_clock(), acting);
+  return run_program(mode, *console, system_file_system(acting), system_clock(), acting);
 }

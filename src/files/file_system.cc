@@ -46,9 +46,10 @@ bool same_file(FileSystem& files, const std::string& a, const std::string& b) {
   return second && first->id.known() && first->id == second->id;
 }
 
-FileSystem& system_file_system() {
-  static RealFileSystem real(system_clock());
-  return real;
+FileSystem& system_file_system(Acting acting) {
+  static RealFileSystem as_user(system_clock(), Acting::kAsUser);
+  static RealFileSystem as_root(system_clock(), Acting::kAsRoot);
+  return acting == Acting::kAsRoot ? as_root : as_user;
 }
 
 }  // namespace hgbell

@@ -199,8 +199,12 @@ class RealFileSystem : public FileSystem {
  public:
   /// `clock` paces the tries of an operation that another program holds up
   /// for a moment (on Windows: a bulletin the BBS has open, a lock file
-  /// being deleted).
-  explicit RealFileSystem(Clock& clock) : clock_(clock) {}
+  /// being deleted). As root (POSIX), every path is opened one name at a
+  /// time from a folder held open: a symbolic link on the way is followed
+  /// only when root owns it, and a folder on the way to a write (or locked)
+  /// that another user owns or that others may write, but for a sticky
+  /// folder of root's such as /tmp, is refused (RunError, with the cure).
+  explicit RealFileSystem(Clock& clock, Acting acting = Acting::kAsUser) : clock_(clock), acting_(acting) {}
   std::unique_ptr<InputFile> open_to_read(const std::string& path, const std::string& label, Links links) override;
   std::unique_ptr<NewFile> create_new(const std::string& path, const std::string& label, Taken taken,
                                       const FileInfo* replacing) override;
@@ -214,6 +218,7 @@ class RealFileSystem : public FileSystem {
 
  private:
   Clock& clock_;
+  Acting acting_;
 };
 
 /// Whether two paths name one and the same existing file (links followed),
@@ -229,7 +234,11 @@ std::string sibling_of(const std::string& path, const std::string& name);
 /// Whether a path starts at a root (/; C:\, \\server\ on Windows).
 bool is_absolute_path(const std::string& path);
 
-/// The real file system, shared by the whole program.
-FileSystem& system_file_system();
+/// The real file system, shared by the whole program, as the process acts.
+FileSystem& system_file_system(Acting acting = Acting::kAsUser);
+
+/// A user's login name, or #<number> (as sudo -u takes it) for a number
+/// with no name (always the number on Windows).
+std::string login_name(std::uint32_t user);
 
 }  // namespace hgbell

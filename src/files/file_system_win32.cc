@@ -427,6 +427,10 @@ std::size_t name_start(const std::string& path) {
 
 }  // namespace
 
+std::string login_name(std::uint32_t user) {
+  return "#" + std::to_string(user);
+}
+
 std::string RealFileSystem::current_folder() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
   if (size == 0) return {};

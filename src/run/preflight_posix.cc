@@ -1,5 +1,3 @@
-#include <pwd.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,17 +10,6 @@ namespace hgbell {
 
 namespace {
 
-/// The user's login name, or #<number> (as sudo -u takes it) for a number
-/// with no name.
-std::string user_called(std::uint32_t user) {
-  std::vector<char> buffer(4096);
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return "#" + std::to_string(user);
-}
-
 /// The user other than root who owns what is at `path`, if any.
 std::optional<std::uint32_t> other_owner(FileSystem& files, const std::string& path) {
   const std::optional<FileInfo> info = files.look_at(path);
@@ -32,6 +19,11 @@ std::optional<std::uint32_t> other_owner(FileSystem& files, const std::string& p
 
 }  // namespace
 
+bool open_to_others(FileSystem& files, const std::string& path) {
+  const std::optional<FileInfo> info = files.look_at(path);
+  return info && info->kind == FileInfo::Kind::kRegular && (info->permissions & 022) != 0;
+}
+
 void refuse_root_for_another_user(FileSystem& files, Acting acting, const std::string& command) {
   if (acting != Acting::kAsRoot) return;
   const char* whose = "the folder";
@@ -40,12 +32,19 @@ void refuse_root_for_another_user(FileSystem& files, Acting acting, const std::s
     whose = "hgbell.cfg";
     owner = other_owner(files, find_configuration_file(files));
   }
-  if (!owner) return;
-  const std::string user = user_called(*owner);
   const std::string folder = files.current_folder();
+  const std::string what = "cannot run as root in " + (folder.empty() ? std::string("this folder") : folder);
+  if (!owner) {
+    // What others may write could name any file of the system for root to
+    // replace, as OpenSSH's StrictModes refuses such a file.
+    const std::string name = find_configuration_file(files);
+    if (!open_to_others(files, name)) return;
+    throw RunError(what, name + " may be written by its group or others, and so name any file for root to replace; " +
+                             "make it root's alone: chmod go-w " + name);
+  }
+  const std::string user = login_name(*owner);
   throw RunError(
-      "cannot run as root in " + (folder.empty() ? std::string("this folder") : folder),
-      std::string(whose) + " belongs to " + user + "; run hgbell as that user: sudo -u " + user + " " + command);
+      what, std::string(whose) + " belongs to " + user + "; run hgbell as that user: sudo -u " + user + " " + command);
 }
 
 }  // namespace hgbell

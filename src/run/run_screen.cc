@@ -24,6 +24,7 @@ constexpr int kNewCallersRow = 14;
 constexpr int kMonoRow = 17;
 constexpr int kAnsiRow = 18;
 constexpr int kLeftoverRow = 20;
+constexpr int kOpenConfigurationRow = 22;
 
 constexpr int kSearchColumn = 23;
 constexpr int kCounterLabelColumn = 29;
@@ -100,6 +101,12 @@ void RunScreen::announce_bulletins() {
 void RunScreen::show_leftover(const RunError& error) {
   log_.write_warning(kLeftoverRow, 1, kLightRed,
                      std::string(error.what()) + " (both bulletins are new; the next run removes it)");
+}
+
+void RunScreen::show_open_configuration(const std::string& name) {
+  log_.write_warning(
+      kOpenConfigurationRow, 1, kLightRed,
+      name + " may be written by its group or others, who could change what runs write; chmod go-w " + name);
 }
 
 }  // namespace hgbell

@@ -42,6 +42,8 @@ class RunScreen : public CounterDisplay {
   void announce_bulletins();
   /// Warns of a file the new pair left behind, which the next run removes.
   void show_leftover(const RunError& error);
+  /// A warning that others than its owner may write hgbell.cfg `name`.
+  void show_open_configuration(const std::string& name);
 
  private:
   Screen& screen_;

@@ -49,6 +49,10 @@ void run_mode(RunContext& context) {
   screen.show_banner();
   // What hgbell.cfg names is written only with its owner's own rights.
   refuse_root_for_another_user(context.files, context.acting, "hgbell");
+  // Root refused it above; anyone else is told.
+  if (const std::string name = find_configuration_file(context.files); open_to_others(context.files, name)) {
+    screen.show_open_configuration(name);
+  }
   // DOS paths become this machine's before anything is read or written.
   const Configuration config =
       with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());

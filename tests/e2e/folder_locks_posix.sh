@@ -15,13 +15,17 @@ strace -f -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
 # takes too long to start for that to be sure.
 native_only "a run held by strace while another one starts"
 
+# The renames under each name: as root a run renames in the folder it holds
+# open, with renameat.
+renames=rename,renameat,renameat2
+
 # Node 1's run is held for a while after its first rename (the MONO
 # bulletin in place, the ANSI one not yet): node 2's run, started then,
 # waits for it, and puts its own pair in place after it.
 case_shared_pair_waits() {
   two_nodes
   cd "$work/bbs/node1" || fail "cd"
-  strace -f -qq -o /dev/null -e trace=rename -e inject=rename:delay_exit=3000000:when=1 \
+  strace -f -qq -o /dev/null -e trace="$renames" -e inject="$renames":delay_exit=3000000:when=1 \
     "$hgbell" >"$work/held.out" 2>"$work/held.err" </dev/null &
   held=$!
   mono_in_place() { cmp -s "$display/B.BBS" "$work/node1.bbs"; }
@@ -42,7 +46,7 @@ case_shared_pair_waits() {
 case_killed_between_renames() {
   two_nodes
   cd "$work/bbs/node1" || fail "cd"
-  strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=2 \
+  strace -f -qq -o /dev/null -e trace="$renames" -e inject="$renames":signal=SIGKILL:when=2 \
     "$hgbell" >"$out_file" 2>"$err_file" </dev/null
   status=$?
   [ "$status" -eq 137 ] || fail "the killed run: status $status"
@@ -72,7 +76,7 @@ case_killed_between_renames() {
 case_killed_setup() {
   mkdir "$work/setup" && cd "$work/setup" || fail "mkdir"
   printf '%s' $'My BBS\nSid Sysop\nSid\nCora\nCora\nUSERS.DAT\nB.BBS\nB.ANS\nR\nY\n' >"$work/answers"
-  strace -f -qq -o /dev/null -e trace=rename -e inject=rename:signal=SIGKILL:when=1 \
+  strace -f -qq -o /dev/null -e trace="$renames" -e inject="$renames":signal=SIGKILL:when=1 \
     "$hgbell" setup >"$out_file" 2>"$err_file" <"$work/answers"
   status=$?
   [ "$status" -eq 137 ] || fail "the killed setup: status $status"

@@ -6,7 +6,7 @@
 # bulletin, and setup's hgbell.cfg, keep their owner, group and mode (a
 # user's own run keeps a group it is a member of, and the mode always); a
 # symbolic link that another user planted among the bulletins is not
-# followed, root's own link is.
+# followed, root's own link is, in a folder that no other user may swap.
 source "$(dirname "$0")/support/e2e.bash"
 [ "${HGBELL_E2E_TARGET:-}" != windows ] || skip "owners and symbolic links of POSIX"
 [ "$(id -u)" -eq 0 ] || skip "not root: only root's runs are tested here"
@@ -132,6 +132,20 @@ case_symbolic_links() {
   done
   note "another user's link is not followed: $(cat "$err_file")"
   rm "$work/display/B.BBS" && ln -s real.bbs "$work/display/B.BBS"
+  # Root's own link, but in the other user's folder, which root does not
+  # write in; in a folder of root's that anyone may write only when it is
+  # sticky, as /tmp is.
+  run_hgbell
+  expect_error_screen "root's own link in another user's folder"
+  grep -qF "the folder $work/links/../display belongs to $other_name; run hgbell as that user" "$err_file" ||
+    fail "another user's display folder: $(cat "$err_file")"
+  chown 0 "$work/display"
+  run_hgbell
+  expect_error_screen "root's own link in a folder anyone may write"
+  grep -qF "may write the folder $work/links/../display, and so swap what root writes there" "$err_file" ||
+    fail "a display folder anyone may write: $(cat "$err_file")"
+  [ ! -e "$work/display/real.bbs" ] || fail "a bulletin was written in a folder refused"
+  chmod 1777 "$work/display"
   run_hgbell
   [ "$status" -eq 0 ] || fail "root's own link: status $status: $(cat "$err_file")"
   [ -L "$work/display/B.BBS" ] && [ -s "$work/display/real.bbs" ] || fail "root's own link was not followed"

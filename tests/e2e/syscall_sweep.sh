@@ -48,9 +48,13 @@ case_run() {
   "${at_date[@]}" strace -f -qq -o "$work/run.trace" "$hgbell" >/dev/null 2>&1 </dev/null || fail "the traced run failed"
   cmp -s BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "the traced run wrote another MONO bulletin"
   # Each bulletin's rename is made durable: its folder opened and synced
-  # right after it.
+  # right after it (as root the rename is made in the folder held open,
+  # renameat(FOLDER, NAME, FOLDER, NAME), and that folder is synced).
   synced=$(awk '
     / rename\(.*"BULLETIN\.(BBS|ANS)"\) = 0/ { renamed = 1; next }
+    / renameat2?\([0-9]+, "[^"]*", [0-9]+, "BULLETIN\.(BBS|ANS)"(, [^)]*)?\) = 0/ {
+      fd = $0; sub(/^[^(]*\([0-9]+, "[^"]*", /, "", fd); sub(/,.*/, "", fd); renamed = 1; next
+    }
     renamed && /openat\(AT_FDCWD, "\.", .*O_DIRECTORY\) = [0-9]+/ { fd = $NF; next }
     renamed && fd != "" && $0 ~ "fsync\\(" fd "\\) += 0" { count++; renamed = 0; fd = "" }
     END { print count + 0 }' "$work/run.trace")

@@ -12,9 +12,9 @@
  *                returns. AFTER=N holds after N blocks instead.
  *   WRITES=GLOB  once the first write() to a file whose name (the last
  *                component of its path) matches GLOB returns.
- *   CREATES=GLOB once an open() that creates a file whose name matches
- *                GLOB returns: the file exists, the program has only just
- *                been told its descriptor.
+ *   CREATES=GLOB once an open() (as root an openat()) that creates a file
+ *                whose name matches GLOB returns: the file exists, the
+ *                program has only just been told its descriptor.
  * A hold writes a line saying where it holds to the file HELD (whole when it
  * appears: written aside, then renamed), then waits for one byte on the FIFO
  * FIFO. A test that is gone never sends it: after TIMEOUT seconds (120 by
@@ -48,6 +48,7 @@ typedef ssize_t (*pread_fn)(int, void*, size_t, off_t);
 typedef ssize_t (*pread64_fn)(int, void*, size_t, off64_t);
 typedef ssize_t (*write_fn)(int, const void*, size_t);
 typedef int (*open_fn)(const char*, int, ...);
+typedef int (*openat_fn)(int, const char*, int, ...);
 typedef ssize_t (*read_fn)(int, void*, size_t);
 typedef int (*poll_fn)(struct pollfd*, nfds_t, int);
 typedef int (*ppoll_fn)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
@@ -260,6 +261,25 @@ int open64(const char* path, int flags, ...) {
   MODE_ARGUMENT(flags, mode);
   NEXT(open_fn, open64);
   int fd = real_open64(path, flags, mode);
+  after_open(path, flags, fd);
+  return fd;
+}
+
+/* As root the program opens each name from a folder it holds open. */
+#ifndef __USE_FILE_OFFSET64
+int openat(int folder, const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode);
+  NEXT(openat_fn, openat);
+  int fd = real_openat(folder, path, flags, mode);
+  after_open(path, flags, fd);
+  return fd;
+}
+#endif
+
+int openat64(int folder, const char* path, int flags, ...) {
+  MODE_ARGUMENT(flags, mode);
+  NEXT(openat_fn, openat64);
+  int fd = real_openat64(folder, path, flags, mode);
   after_open(path, flags, fd);
   return fd;
 }
