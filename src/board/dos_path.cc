@@ -12,7 +12,50 @@ namespace {
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+#ifdef _WIN32
+
+/// Whether Windows reads the path's names without their trailing dots and
+/// blanks: \\?\ asks it to take the path as it stands.
+bool read_as_dos_reads(const std::string& path) {
+  return path.rfind("\\\\?\\", 0) != 0;
+}
+
+#else
+
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool names_a_drive(const std::string& path) {
+  return path.size() >= 2 && is_letter(path[0]) && path[1] == ':';
+}
+
+/// A DOS path (C:\...) is read as DOS reads it; a path of this machine
+/// may hold names that end in a dot.
+bool read_as_dos_reads(const std::string& path) {
+  return names_a_drive(path);
+}
+
+#endif
+
 }  // namespace
+
+std::string with_names_as_dos_reads(const std::string& path) {
+  if (!read_as_dos_reads(path)) return path;
+  std::string read;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+    std::string name = path.substr(start, end - start);
+    const std::size_t kept = name.find_last_not_of(". ");
+    if (kept != std::string::npos) name.erase(kept + 1);
+    read += name;
+    if (end < path.size()) read += path[end];
+    start = end + 1;
+  }
+  return read;
+}
 
 bool same_but_for_case(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -27,17 +70,14 @@ DriveFolders drive_folders_from_environment() {
 }
 
 std::string resolve_configured_path(FileSystem&, const std::string& configured, const DriveFolders&) {
-  // C:\..., \ and / and any letter case are the file system's own here.
-  return configured;
+  // C:\..., \ and / and any letter case are the file system's own here; the
+  // names are made what Windows opens, so that the run compares those.
+  return with_names_as_dos_reads(configured);
 }
 
 #else
 
 namespace {
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 std::vector<std::string> names_of(const std::string& path) {
   std::vector<std::string> names;
@@ -73,12 +113,12 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
   // \\server\share\... would become //server/share/..., a folder of this
   // machine that is not the share.
   if (configured.rfind("\\\\", 0) == 0) throw RunError("cannot use " + configured, "UNC paths are not supported");
-  std::string path = configured;
+  std::string path = with_names_as_dos_reads(configured);
   std::replace(path.begin(), path.end(), '\\', '/');
 
   std::string base;  // empty: the current folder
   bool on_drive = false;
-  if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') {
+  if (names_a_drive(path)) {
     const char letter = upper(path[0]);
     const std::string variable = std::string("HGBELL_DRIVE_") + letter;
     const std::optional<std::string> folder = drives(letter);

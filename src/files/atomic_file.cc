@@ -40,19 +40,19 @@ void AtomicFile::remove_leftovers(FileSystem& files, const std::string& target) 
   }
 }
 
+void AtomicFile::refuse_unless_replaceable(const std::optional<FileInfo>& existing, const std::string& label) {
+  if (!existing || existing->kind == FileInfo::Kind::kRegular) return;
+  if (existing->kind == FileInfo::Kind::kDirectory) throw RunError("cannot create " + label, "Is a directory");
+  if (existing->kind == FileInfo::Kind::kDevice) throw RunError("cannot create " + label, "a device, not a file");
+  throw RunError("cannot create " + label, "not a regular file");
+}
+
 AtomicFile::AtomicFile(FileSystem& files, const std::string& target, const std::string& label)
     : files_(files), label_(label.empty() ? target : label), target_(target) {
   if (target.empty()) throw RunError("cannot create " + label_, "empty file name");
 
   const std::optional<FileInfo> existing = files_.look_at(target_, Links::kRefuse);
-  if (existing && existing->kind == FileInfo::Kind::kDirectory)
-    throw RunError("cannot create " + label_, "Is a directory");
-  // Renaming over a device, FIFO or socket would replace the node itself
-  // (/dev/null turned into a bulletin); only regular files are replaced.
-  if (existing && existing->kind == FileInfo::Kind::kDevice)
-    throw RunError("cannot create " + label_, "a device, not a file");
-  if (existing && existing->kind != FileInfo::Kind::kRegular)
-    throw RunError("cannot create " + label_, "not a regular file");
+  refuse_unless_replaceable(existing, label_);
 
   std::unique_ptr<NewFile> file;
   // Made and remembered at one stroke: a signal in between would leave the

@@ -50,6 +50,11 @@ class AtomicFile {
   /// The file that is replaced.
   const std::string& target() const { return target_; }
 
+  /// Refuses (RunError "cannot create <label>") to replace what is there but
+  /// is no regular file: a folder, a device, a FIFO or a socket, which a
+  /// rename would replace as a node (/dev/null turned into a bulletin).
+  static void refuse_unless_replaceable(const std::optional<FileInfo>& existing, const std::string& label);
+
   /// A fresh name for a temporary file beside `target`, the form every
   /// temporary file of the program has: .<name>.hgbell-<n>.
   static std::string temporary_name(const std::string& target);

@@ -3,6 +3,7 @@
 #include "base/run_error.h"
 #include "board/dos_path.h"
 #include "board/work_files.h"
+#include "files/atomic_file.h"
 
 namespace hgbell {
 
@@ -66,6 +67,18 @@ void refuse_colliding_paths(FileSystem& files, const Configuration& config, cons
   for (const char* name : work_files::kAll) {
     if (same_file(files, name, config.user_file_path)) {
       throw RunError("cannot open " + config.user_file_path, std::string("it is the work file ") + name);
+    }
+  }
+}
+
+void refuse_what_is_no_file(FileSystem& files, const Configuration& config, const RunPaths& paths) {
+  // Nothing there is left to the open, which names what is missing.
+  if (const std::optional<FileInfo> user_file = files.look_at(config.user_file_path)) {
+    FileSystem::refuse_unless_regular(user_file->kind, config.user_file_path);
+  }
+  for (const ResolvedFile* bulletin : {&paths.mono, &paths.ansi}) {
+    if (!bulletin->target.empty()) {
+      AtomicFile::refuse_unless_replaceable(files.look_at(bulletin->target, Links::kRefuse), bulletin->path);
     }
   }
 }

@@ -31,4 +31,10 @@ std::optional<BulletinClash> bulletin_clash(const RunPaths& paths);
 /// (device and inode), whatever their spelling or links.
 void refuse_colliding_paths(FileSystem& files, const Configuration& config, const RunPaths& paths);
 
+/// Refuses (RunError) a user file or a bulletin that is there but is no
+/// regular file (a folder, a device, a FIFO), in the words its open or its
+/// replacement would use, so that the run stops before it writes anything
+/// rather than after a scan that made the work files.
+void refuse_what_is_no_file(FileSystem& files, const Configuration& config, const RunPaths& paths);
+
 }  // namespace hgbell

@@ -61,6 +61,7 @@ void run_mode(RunContext& context) {
   // Each file the run replaces is followed to its target once, here.
   const RunPaths paths = find_run_paths(context.files, config, context.acting);
   refuse_colliding_paths(context.files, config, paths);
+  refuse_what_is_no_file(context.files, config, paths);
   // Held to the end: a second run in this folder, or one from another folder
   // that names the same bulletins, waits for this one.
   const std::vector<LockedFolder> folders = folders_to_lock(paths);

@@ -87,26 +87,40 @@ std::vector<std::string> setup_warnings(FileSystem& files, Acting acting, const 
   // Answers with a blank at their start or end, which the sysop cannot
   // see on the screen: each says what the blank then does.
   const auto warn_of_blanks = [&](const char* number, const char* what, const std::string& text,
-                                  const char* consequence) {
-    if (const char* where = blank_at_ends(text)) {
+                                  const char* consequence, const std::string& kept) {
+    if (const char* where = blank_at_ends(kept)) {
       add(warnings, std::string("Answer ") + number + ", " + what + " \"" + text + "\", " + where + " with a blank" +
                         consequence);
     }
   };
   if (parse_sysop_choice(answers.sysop_text) == SysopChoice::kLeaveOut) {
     constexpr const char* kFilter = ": names are compared exactly, so the SysOp filter will not match it.";
-    warn_of_blanks("2", "the SysOp's real name", answers.sysop_name, kFilter);
-    warn_of_blanks("3", "the SysOp's alias", answers.sysop_alias, kFilter);
-    warn_of_blanks("4", "the Co-SysOp's real name", answers.cosysop_name, kFilter);
-    warn_of_blanks("5", "the Co-SysOp's alias", answers.cosysop_alias, kFilter);
+    warn_of_blanks("2", "the SysOp's real name", answers.sysop_name, kFilter, answers.sysop_name);
+    warn_of_blanks("3", "the SysOp's alias", answers.sysop_alias, kFilter, answers.sysop_alias);
+    warn_of_blanks("4", "the Co-SysOp's real name", answers.cosysop_name, kFilter, answers.cosysop_name);
+    warn_of_blanks("5", "the Co-SysOp's alias", answers.cosysop_alias, kFilter, answers.cosysop_alias);
   }
   if (parse_search_choice(answers.search_text) == SearchChoice::kNone) {
     add(warnings, "Answer 9 is none of R, r, A and a: the bulletins will list no names.");
   }
   constexpr const char* kInName = ", which is then part of the file's name.";
-  warn_of_blanks("6", "the user file", answers.user_file_path, kInName);
-  warn_of_blanks("7", "the MONO bulletin", answers.mono_path, kInName);
-  warn_of_blanks("8", "the ANSI bulletin", answers.ansi_path, kInName);
+  const struct {
+    const char* number;
+    const char* what;
+    const std::string& path;
+  } paths[] = {{"6", "the user file", answers.user_file_path},
+               {"7", "the MONO bulletin", answers.mono_path},
+               {"8", "the ANSI bulletin", answers.ansi_path}};
+  for (const auto& path : paths) {
+    // The answer is kept as typed; what a run opens is the name as read.
+    const std::string read = with_names_as_dos_reads(path.path);
+    if (read != path.path) {
+      add(warnings, std::string("Answer ") + path.number + ", " + path.what + " \"" + path.path +
+                        "\", has a name ending in a dot or a blank, which DOS and Windows drop: it names \"" + read +
+                        "\".");
+    }
+    warn_of_blanks(path.number, path.what, path.path, kInName, read);
+  }
 
   if (answers.user_file_path.empty()) {
     add(warnings, "Answer 6 names no user file.");

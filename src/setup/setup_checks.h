@@ -15,6 +15,7 @@ namespace hgbell {
 /// each: line 9 that names neither names nor aliases, a user file that is
 /// not there or not a file, a bulletin's folder that is not there, a DOS
 /// path whose drive has no folder, a path with a blank at its start or end,
+/// a name that DOS and Windows read without the dots and blanks at its end,
 /// bulletins that a run refuses (see bulletin_clash). Empty when nothing is.
 std::vector<std::string> setup_warnings(FileSystem& files, Acting acting, const Configuration& answers,
                                         const DriveFolders& drives);

@@ -64,6 +64,29 @@ TEST_F(DosPath, DrivesBackslashesAndLetterCaseMeanWhatDosMeans) {
   EXPECT_EQ(resolve(dir_.path() + "/SRV/BBS/tribbs/mwork/USERS.DAT"), c + "/TRIBBS/MWORK/users.dat");
 }
 
+// DOS drops the dots and blanks at the end of every name, so "X.BBS." is the
+// file X.BBS there: the run must look up, compare and create that one name.
+// A path of this machine's own keeps them, as its names may hold them.
+TEST_F(DosPath, DotsAndBlanksEndingANameAreDroppedAsDosDropsThem) {
+  const std::string c = dir_.path() + "/srv/bbs";
+  struct Case {
+    const char* configured;
+    std::string resolved;
+  } cases[] = {
+      {"C:\\TRIBBS\\DISPLAY\\BULLET8.BBS.", c + "/TRIBBS/DISPLAY/Bullet8.bbs"},
+      {"C:\\TRIBBS\\DISPLAY\\BULLET8.BBS ", c + "/TRIBBS/DISPLAY/Bullet8.bbs"},
+      {"C:\\TRIBBS\\DISPLAY\\BULLET8.BBS. . ", c + "/TRIBBS/DISPLAY/Bullet8.bbs"},
+      {"C:\\TRIBBS.\\DISPLAY \\NEW.ANS..", c + "/TRIBBS/DISPLAY/NEW.ANS"},  // folders too; a new file so named
+      {"C:\\DISP\\A.BBS.", c + "/DISP/A.BBS"},
+      {"c:tribbs\\mwork\\users.dat .", c + "/TRIBBS/MWORK/users.dat"},
+      {"C:\\TRIBBS\\.\\DISPLAY\\..\\MWORK\\USERS.DAT", c + "/TRIBBS/MWORK/users.dat"},  // "." and ".." as ever
+      {"C:\\TRIBBS\\...\\X.BBS", c + "/TRIBBS/.../X.BBS"},                              // dots alone are a name
+      {"srv/bbs/TRIBBS/DISPLAY/Bullet8.bbs.", "srv/bbs/TRIBBS/DISPLAY/Bullet8.bbs."},
+      {"srv\\bbs\\TRIBBS\\DISPLAY\\Bullet8.bbs ", "srv/bbs/TRIBBS/DISPLAY/Bullet8.bbs "},
+  };
+  for (const Case& one : cases) EXPECT_EQ(resolve(one.configured), one.resolved) << one.configured;
+}
+
 TEST_F(DosPath, AnExactNameWinsAndTwoOthersAreAnError) {
   dir_.write_file("srv/bbs/TRIBBS/MWORK/USERS.DAT", "exact");
   EXPECT_EQ(resolve("C:\\TRIBBS\\MWORK\\USERS.DAT"), dir_.path() + "/srv/bbs/TRIBBS/MWORK/USERS.DAT");

@@ -36,5 +36,25 @@ TEST(SetupChecksPosix, DosPathsGoThroughTheDriveFolders) {
   }
 }
 
+// DOS reads "B.BBS." as B.BBS: the answer is kept as typed, and the warning
+// says which file it names, so that "B.BBS" and "b.bbs." are seen as one.
+TEST(SetupChecksPosix, ADosNameEndingInADotOrBlankIsNamedAsDosReadsIt) {
+  testing::TempDir dir;
+  const DriveFolders drives = testing::board_tree(dir);
+  const std::string c = dir.path() + "/bbs";
+  const Configuration typed = answers("C:\\mwork\\users.dat ", "C:\\DISPLAY.\\B.BBS", "c:\\display\\b.bbs. . ", "R");
+  const std::vector<std::string> warnings = {
+      "Answer 6, the user file \"C:\\mwork\\users.dat \", has a name ending in a dot or a blank, which DOS and "
+      "Windows drop: it names \"C:\\mwork\\users.dat\".",
+      "Answer 7, the MONO bulletin \"C:\\DISPLAY.\\B.BBS\", has a name ending in a dot or a blank, which DOS and "
+      "Windows drop: it names \"C:\\DISPLAY\\B.BBS\".",
+      "Answer 8, the ANSI bulletin \"c:\\display\\b.bbs. . \", has a name ending in a dot or a blank, which DOS and "
+      "Windows drop: it names \"c:\\display\\b.bbs\".",
+      "A run will refuse to write the bulletins: cannot create " + c + "/DISPLAY/b.bbs: it is also the MONO bulletin " +
+          c + "/DISPLAY/B.BBS.",
+  };
+  EXPECT_EQ(setup_warnings(system_file_system(), Acting::kAsUser, typed, drives), warnings);
+}
+
 }  // namespace
 }  // namespace hgbell

@@ -96,10 +96,33 @@ TEST(SetupChecks, PathsWithBlanksAndBulletinsARunRefuses) {
     Configuration answers;
     std::vector<std::string> warnings;
   } cases[] = {
+#ifdef _WIN32  // Windows reads every name without the dots and blanks at its end
+      {"a blank after a bulletin",
+       answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS ", "bbs/DISPLAY/B.ANS", "R"),
+       {"Answer 7, the MONO bulletin \"bbs/DISPLAY/B.BBS \", has a name ending in a dot or a blank, which DOS and "
+        "Windows drop: it names \"bbs/DISPLAY/B.BBS\"."}},
+      {"a dot after a bulletin that is the other then",
+       answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/Y.BBS", "bbs/DISPLAY/Y.BBS.", "R"),
+       {"Answer 8, the ANSI bulletin \"bbs/DISPLAY/Y.BBS.\", has a name ending in a dot or a blank, which DOS and "
+        "Windows drop: it names \"bbs/DISPLAY/Y.BBS\".",
+        "A run will refuse to write the bulletins: cannot create bbs/DISPLAY/Y.BBS: it is also the MONO bulletin "
+        "bbs/DISPLAY/Y.BBS."}},
+      {"a blank on both sides, of which the first stays",
+       answers(" bbs/MWORK/USERS.DAT ", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
+       {"Answer 6, the user file \" bbs/MWORK/USERS.DAT \", has a name ending in a dot or a blank, which DOS and "
+        "Windows drop: it names \" bbs/MWORK/USERS.DAT\".",
+        "Answer 6, the user file \" bbs/MWORK/USERS.DAT \", begins with a blank, which is then part of the file's "
+        "name.",
+        "The user file  bbs/MWORK/USERS.DAT  does not exist (looked for  bbs/MWORK/USERS.DAT)."}},
+#else  // a path of this machine keeps them
       {"a blank after a bulletin",
        answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS ", "bbs/DISPLAY/B.ANS", "R"),
        {"Answer 7, the MONO bulletin \"bbs/DISPLAY/B.BBS \", ends with a blank, which is then part of the file's "
         "name."}},
+      {"a dot after a bulletin, another file here",
+       answers("bbs/MWORK/USERS.DAT", "bbs/DISPLAY/Y.BBS", "bbs/DISPLAY/Y.BBS.", "R"),
+       {}},
+#endif
       {"a blank before the user file",
        answers(" bbs/MWORK/USERS.DAT", "bbs/DISPLAY/B.BBS", "bbs/DISPLAY/B.ANS", "R"),
        {"Answer 6, the user file \" bbs/MWORK/USERS.DAT\", begins with a blank, which is then part of the file's "
