@@ -2,7 +2,7 @@
 # What the Windows build says of itself, in a Command Prompt or a log: each
 # line of --help, --version and an unknown option's message ends in CR LF
 # and fits 80 columns, and --help names only what the Windows build reads,
-# pointing to the manual beside it.
+# pointing to the manual beside it; /? shows the same help.
 source "$(dirname "$0")/support/e2e.bash"
 [ "${HGBELL_E2E_TARGET:-}" = windows ] || skip "for the Windows build"
 mkdir "$work/folder" && cd "$work/folder" || exit 1
@@ -17,6 +17,14 @@ for word in HGBELL_DRIVE_ SIGTERM SIGHUP 'hgbell(1)' systemd crontab /usr/; do
   grep -qF -- "$word" "$out_file" && fail "--help names $word: $(grep -F -- "$word" "$out_file")"
 done
 grep -qF 'HGBELL.TXT' "$out_file" || fail "--help does not point to HGBELL.TXT: $(cat "$out_file")"
+
+# /?, as every Windows program takes it: the same help, and no run.
+cp "$out_file" "$work/help.txt"
+run_hgbell 30 /?
+[ "$status" -eq 0 ] || fail "/?: status $status"
+[ -s "$err_file" ] && fail "/?: standard error: $(cat "$err_file")"
+cmp -s "$out_file" "$work/help.txt" || fail "/? is not the help: $(cat "$out_file")"
+[ -z "$(ls -A)" ] || fail "/?: files made: $(ls -A)"
 
 run_hgbell 30 --version
 [ "$status" -eq 0 ] && [ "$(cat "$out_file")" = "hgbell $version" ] || fail "--version: $status: $(cat "$out_file")"
