@@ -34,7 +34,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 today and writes a Who Called Recently bulletin of them twice, as a plain-text
 (MONO) file and as an ANSI-colour file, carrying the host's display macros for
 it to expand. A ten-question interview, hgbell setup, writes its configuration
-file; a nightly event or a cron job runs the rest.")
+file; hgbell --watch, a systemd user service the package installs, keeps the
+bulletins current all day (a nightly event or a cron job can run it instead),
+and hgbell --show shows a bulletin as callers see it.")
 
 # What the binary needs of the system (the C library alone: the C++ runtime
 # is linked in) is read off the binary by dpkg-shlibdeps, a cross build's

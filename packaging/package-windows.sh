@@ -74,8 +74,27 @@ for text in HGBELL.TXT README.TXT; do
     grep -qF -- "$word" "$file" && fail "$text names $word: $(grep -nF -- "$word" "$file" | head -n 1)"
   done
 done
-for part in 'Task Scheduler' 'schtasks /create' DOSBox RESCAN 'hgbell setup' '--watch' "$version"; do
+for part in 'Task Scheduler' 'schtasks /create' DOSBox RESCAN 'hgbell setup' '--watch' '--show' DISPLAY EVENTS.DAT "$version"; do
   grep -qF -- "$part" "$got/README.TXT" || fail "README.TXT never says $part"
+done
+# The manual holds only what Windows has: no root, no POSIX file or call.
+for word in root sudo /proc /sys 'stat(2)' /etc/ TZ symbolic; do
+  grep -qw -- "$word" "$got/HGBELL.TXT" && fail "HGBELL.TXT names $word: $(grep -nw -- "$word" "$got/HGBELL.TXT" | head -n 1)"
+done
+# One story: README.md, README.TXT and WATCH.XML name one folder for
+# hgbell.exe, the zip's own, and one way to start the watch; README.md
+# names every file of the zip.
+readme=$root/README.md
+folders=$(cat "$readme" "$got/README.TXT" | tr -d '\r' | grep -oE '[A-Z]:\\([A-Za-z0-9_]+\\)*HGBELL\b' | sort -u | tr '\n' ' ')
+[ "$folders" = 'C:\HGBELL ' ] || fail "README.md and README.TXT name as HgBell's folder: $folders"
+schtasks='schtasks /create /tn "HgBell watch" /xml C:\HGBELL\WATCH.XML'
+grep -qF -- "$schtasks" "$readme" || fail "README.md does not start the watch with: $schtasks"
+grep -qF -- "$schtasks" "$got/README.TXT" || fail "README.TXT does not start the watch with: $schtasks"
+for other in Register-ScheduledTask AtStartup 'NT AUTHORITY'; do
+  grep -qF -- "$other" "$readme" "$got/README.TXT" && fail "a second way to start the watch: $other"
+done
+for file in $(unzip -Z1 "$archive" | sed -n 's|^HGBELL/\(..*\)|\1|p'); do
+  grep -qF -- "\`$file\`" "$readme" || fail "README.md does not name $file of the zip"
 done
 # The task: UTF-16 with its byte-order mark, well formed, never stopped for
 # running long, started again when it fails, in the folder of the zip.

@@ -8,6 +8,7 @@
 
 #include "app/mode_choice.h"
 #include "app/program.h"
+#include "app/show.h"
 #include "app/usage.h"
 #include "base/clock.h"
 #include "base/run_error.h"
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
   const Mode mode = choose_mode(tail);
   // --help, --version and unknown options touch neither screen nor file.
   if (const std::optional<int> status = answer_option(mode, tail, kStandardOutput, kStandardError)) return *status;
+  if (mode == Mode::kShowAnsi || mode == Mode::kShowMono) {
+    return show_bulletin(mode, system_file_system(), acting, kStandardOutput, kStandardError);
+  }
   if (mode == Mode::kWatch) {
     // As for a plain run: any other ending signal removes the temporary
     // files first, and a closed pipe or a file past the size limit fails a

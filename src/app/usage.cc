@@ -9,6 +9,17 @@
 
 namespace hgbell {
 
+namespace {
+
+/// The tail after its first word, less the blanks around it.
+std::string words_after_first(std::string_view tail) {
+  std::string_view rest = after_first_word(tail);
+  rest.remove_prefix(rest.find_first_not_of(' '));
+  return std::string(rest.substr(0, rest.find_last_not_of(' ') + 1));
+}
+
+}  // namespace
+
 std::optional<int> answer_option(Mode mode, std::string_view tail, int out_fd, int error_fd) {
   switch (mode) {
     case Mode::kHelp:
@@ -25,9 +36,15 @@ std::optional<int> answer_option(Mode mode, std::string_view tail, int out_fd, i
       (void)write_all(error_fd, with_line_ends("hgbell: --watch takes no other word: '" +
                                                first_word(after_first_word(tail)) + "'\nTry 'hgbell --help'.\n"));
       return kExitUsage;
+    case Mode::kShowWithWord:
+      (void)write_all(error_fd, with_line_ends("hgbell: --show takes mono, ansi or nothing: '" +
+                                               words_after_first(tail) + "'\nTry 'hgbell --help'.\n"));
+      return kExitUsage;
     case Mode::kRun:
     case Mode::kSetup:
     case Mode::kWatch:
+    case Mode::kShowAnsi:
+    case Mode::kShowMono:
       break;
   }
   return std::nullopt;
@@ -41,6 +58,8 @@ std::string_view usage_text() {
          "       hgbell setup      ask the ten questions and write hgbell.cfg\n"
          "       hgbell --watch    keep the bulletins current: a run now, and again\n"
          "                         whenever hgbell.cfg, the user file or the date changes\n"
+         "       hgbell --show     show the ANSI bulletin as callers see it, colours and\n"
+         "                         all; --show mono the MONO one (reads only)\n"
          "       hgbell --help     show this text\n"
          "       hgbell --version  show the version\n"
          "\n"

@@ -84,6 +84,9 @@ void PlainConsole::report_cause(const RunError& error) {
 }
 
 int PlainConsole::write_warning(int, int, int, std::string_view text) {
+  // Its own line where both streams go to one file (2>&1), not the end of
+  // the row before it.
+  end_line();
   (void)write_all(error_fd_, warning_output_line(text));
   return 1;
 }

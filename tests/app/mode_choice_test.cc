@@ -12,8 +12,8 @@ TEST(ModeChoice, OnlyTheWordSetupInAnyCaseChoosesSetup) {
   } cases[] = {
       {"setup", Mode::kSetup},    {"Setup", Mode::kSetup},   {"SETUP", Mode::kSetup}, {" setup", Mode::kSetup},
       {"   sEtUp", Mode::kSetup}, {"SeTuP", Mode::kSetup},   {"", Mode::kRun},        {"setup ", Mode::kRun},
-      {"setupx", Mode::kRun},     {"setup now", Mode::kRun}, {"/setup", Mode::kRun},  {"/?", Mode::kRun},
-      {"\tsetup", Mode::kRun},    {"setup\t", Mode::kRun},   {"   ", Mode::kRun},     {"set up", Mode::kRun},
+      {"setupx", Mode::kRun},     {"setup now", Mode::kRun}, {"/setup", Mode::kRun},  {"\tsetup", Mode::kRun},
+      {"setup\t", Mode::kRun},    {"   ", Mode::kRun},       {"set up", Mode::kRun},
   };
   for (const Case& c : cases) EXPECT_EQ(choose_mode(c.tail), c.mode) << '"' << c.tail << '"';
 }
@@ -34,6 +34,35 @@ TEST(ModeChoice, OptionsAreTheFirstWordAndAnyOtherDashIsUnknown) {
       {"-", Mode::kUnknownOption},
       {"setup -h", Mode::kRun},
       {"x --help", Mode::kRun},
+  // Windows programs answer /? with their help; elsewhere it is no option.
+#ifdef _WIN32
+      {"/?", Mode::kHelp},
+      {" /? more", Mode::kHelp},
+#else
+      {"/?", Mode::kRun},
+#endif
+      {"/h", Mode::kRun},
+  };
+  for (const Case& c : cases) EXPECT_EQ(choose_mode(c.tail), c.mode) << '"' << c.tail << '"';
+}
+
+TEST(ModeChoice, ShowTakesAtMostOneWordNamingABulletin) {
+  struct Case {
+    const char* tail;
+    Mode mode;
+  } cases[] = {
+      {"--show", Mode::kShowAnsi},
+      {" --show  ", Mode::kShowAnsi},
+      {"--show ansi", Mode::kShowAnsi},
+      {"--show ANSI", Mode::kShowAnsi},
+      {"--show mono", Mode::kShowMono},
+      {"--show  Mono ", Mode::kShowMono},
+      {"--show monochrome", Mode::kShowWithWord},
+      {"--show mono ansi", Mode::kShowWithWord},
+      {"--show ansi x", Mode::kShowWithWord},
+      {"--show=mono", Mode::kUnknownOption},
+      {"-show", Mode::kUnknownOption},
+      {"show", Mode::kRun},
   };
   for (const Case& c : cases) EXPECT_EQ(choose_mode(c.tail), c.mode) << '"' << c.tail << '"';
 }

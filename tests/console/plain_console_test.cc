@@ -64,6 +64,33 @@ TEST(PlainConsole, ReportsTheCauseOnStandardError) {
   EXPECT_EQ(err, with_line_ends("hgbell: cannot open hgbell.cfg: No such file or directory\n"));
 }
 
+TEST(PlainConsole, AWarningOrACauseStartsALineOfItsOwnWhereBothStreamsShareOneFile) {
+  // As 2>&1 gives them: standard error a copy of standard output's
+  // descriptor, one file and one offset.
+  const auto one_file = [](auto draw) {
+    testing::TempDir dir;
+    int out = ::open("both", O_WRONLY | O_CREAT, 0644);
+    int err = ::dup(out);
+    {
+      PlainConsole console(-1, out, err);
+      console.move_cursor(14, 7);
+      console.write_line("If HgBell does not run properly, check the HGBELL.CFG file for errors.");
+      draw(console);
+      console.move_cursor(20, 1);
+      console.write_line("after");
+      console.finish();
+    }
+    ::close(out);
+    ::close(err);
+    return dir.read_file("both");
+  };
+  const std::string row = "If HgBell does not run properly, check the HGBELL.CFG file for errors.\n";
+  EXPECT_EQ(one_file([](Console& console) { console.write_warning(16, 1, 12, "A and B"); }),
+            with_line_ends(row + "hgbell: warning: A and B\nafter\n"));
+  EXPECT_EQ(one_file([](Console& console) { console.report_cause(RunError("cannot read X", "Gone")); }),
+            with_line_ends(row + "hgbell: cannot read X: Gone\nafter\n"));
+}
+
 TEST(PlainConsole, ReadsRedirectedLines) {
   std::vector<std::string> lines;
   plain_output(

@@ -2,7 +2,7 @@
 # What the Windows build says of itself, in a Command Prompt or a log: each
 # line of --help, --version and an unknown option's message ends in CR LF
 # and fits 80 columns, and --help names only what the Windows build reads,
-# pointing to the manual beside it.
+# pointing to the manual beside it; /? shows the same help.
 source "$(dirname "$0")/support/e2e.bash"
 [ "${HGBELL_E2E_TARGET:-}" = windows ] || skip "for the Windows build"
 # in_folder: an empty folder, entered; no_files_made: it is still empty.
@@ -21,6 +21,18 @@ case_help() {
     grep -qF -- "$word" "$out_file" && fail "--help names $word: $(grep -F -- "$word" "$out_file")"
   done
   grep -qF 'HGBELL.TXT' "$out_file" || fail "--help does not point to HGBELL.TXT: $(cat "$out_file")"
+  no_files_made
+}
+
+# /?, as every Windows program takes it: the same help, and no run.
+case_slash_question() {
+  in_folder
+  run_hgbell 30 --help
+  cp "$out_file" "$work/help.txt"
+  run_hgbell 30 /?
+  [ "$status" -eq 0 ] || fail "/?: status $status"
+  [ -s "$err_file" ] && fail "/?: standard error: $(cat "$err_file")"
+  cmp -s "$out_file" "$work/help.txt" || fail "/? is not the help: $(cat "$out_file")"
   no_files_made
 }
 
