@@ -12,7 +12,16 @@ namespace {
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 }  // namespace
+
+std::optional<char> drive_letter_of(const std::string& configured) {
+  if (configured.size() >= 2 && is_letter(configured[0]) && configured[1] == ':') return upper(configured[0]);
+  return std::nullopt;
+}
 
 bool same_but_for_case(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&
@@ -34,10 +43,6 @@ std::string resolve_configured_path(FileSystem&, const std::string& configured, 
 #else
 
 namespace {
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 std::vector<std::string> names_of(const std::string& path) {
   std::vector<std::string> names;
@@ -78,8 +83,8 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
 
   std::string base;  // empty: the current folder
   bool on_drive = false;
-  if (path.size() >= 2 && is_letter(path[0]) && path[1] == ':') {
-    const char letter = upper(path[0]);
+  if (const std::optional<char> drive = drive_letter_of(path)) {
+    const char letter = *drive;
     const std::string variable = std::string("HGBELL_DRIVE_") + letter;
     const std::optional<std::string> folder = drives(letter);
     if (!folder) {

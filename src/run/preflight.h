@@ -7,10 +7,11 @@
 namespace hgbell {
 
 /// As root, refuses (RunError) to run in a folder that another user owns,
-/// or with an hgbell.cfg that another user owns: that user's hgbell.cfg
-/// could name any file of the system for root to write. The error names
+/// or with an hgbell.cfg or hgbell.env that another user owns: that user's
+/// hgbell.cfg, or the drives of hgbell.env, could name any file of the
+/// system for root to write. The error names
 /// the folder and the owner, and how that user starts `command` instead
-/// (sudo -u OWNER hgbell). Before hgbell.cfg is read; never on Windows.
+/// (sudo -u OWNER hgbell). Before either is read; never on Windows.
 void refuse_root_for_another_user(FileSystem& files, Acting acting, const std::string& command);
 
 }  // namespace hgbell

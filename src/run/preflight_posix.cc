@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "board/drive_file.h"
 #include "config/configuration.h"
 #include "run/preflight.h"
 
@@ -39,6 +40,11 @@ void refuse_root_for_another_user(FileSystem& files, Acting acting, const std::s
   if (!owner) {
     whose = "hgbell.cfg";
     owner = other_owner(files, find_configuration_file(files));
+  }
+  if (!owner) {
+    // Its folders would stand for drives of the paths that hgbell.cfg names.
+    whose = kDriveFile;
+    owner = other_owner(files, kDriveFile);
   }
   if (!owner) return;
   const std::string user = user_called(*owner);
