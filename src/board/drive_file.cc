@@ -68,9 +68,11 @@ std::string_view without_line_end(std::string_view line) {
 /// NAME=FOLDER as the file's reader and systemd's both take it back.
 std::string drive_line(char letter, const std::string& folder) {
   std::string line = std::string(kDrivePrefix) + letter + "=";
-  const bool plain = folder.find_first_of(" \t\"'\\") == std::string::npos;
-  if (plain || folder.find('\'') != std::string::npos) return line + folder;
-  return line + "'" + folder + "'";
+  if (folder.find_first_of(" \t\"'\\") == std::string::npos) return line + folder;
+  for (const char quote : {'\'', '"'}) {
+    if (folder.find(quote) == std::string::npos) return line + quote + folder + quote;
+  }
+  return line + folder;
 }
 
 /// The whole of hgbell.env, or none when there is no such file.
