@@ -70,7 +70,12 @@ std::string drive_line(char letter, const std::string& folder) {
   std::string line = std::string(kDrivePrefix) + letter + "=";
   if (folder.find_first_of(" \t\"'\\") == std::string::npos) return line + folder;
   for (const char quote : {'\'', '"'}) {
-    if (folder.find(quote) == std::string::npos) return line + quote + folder + quote;
+    if (folder.find(quote) == std::string::npos) {
+      line += quote;
+      line += folder;
+      line += quote;
+      return line;
+    }
   }
   return line + folder;
 }

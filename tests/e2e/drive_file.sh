@@ -19,8 +19,12 @@ dos_board() {
     printf '"%s"\r\n' 'C:\TRIBBS\MWORK\USERS.DAT' 'C:\TRIBBS\DISPLAY\BULLET8.BBS' 'C:\TRIBBS\DISPLAY\BULLET8.ANS'
     sed -n 9,10p "$fixtures/alias-all.cfg"; } >hgbell.cfg
 }
-# A run with no variable of the caller's environment but PATH.
-bare_run() { env -i PATH="$PATH" "${at_date[@]}" "$hgbell" >"$out_file" 2>"$err_file" </dev/null; status=$?; }
+# A run with no variable of the caller's environment but PATH (and the
+# sanitizer's options, which a sanitizer build needs beside faketime).
+bare_run() {
+  env -i PATH="$PATH" ASAN_OPTIONS="${ASAN_OPTIONS:-}" "${at_date[@]}" "$hgbell" >"$out_file" 2>"$err_file" </dev/null
+  status=$?
+}
 expect_golden_pair() {
   cmp -s "$(display_of)/BULLET8.BBS" "$fixtures/alias-all.expected.bbs" || fail "$1: MONO bulletin differs"
   cmp -s "$(display_of)/BULLET8.ANS" "$fixtures/alias-all.expected.ans" || fail "$1: ANSI bulletin differs"
