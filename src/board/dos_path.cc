@@ -13,6 +13,10 @@ char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+bool is_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 #ifdef _WIN32
 
 /// Whether Windows reads the path's names without their trailing dots and
@@ -22,10 +26,6 @@ bool read_as_dos_reads(const std::string& path) {
 }
 
 #else
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 bool names_a_drive(const std::string& path) {
   return path.size() >= 2 && is_letter(path[0]) && path[1] == ':';
@@ -55,6 +55,11 @@ std::string with_names_as_dos_reads(const std::string& path) {
     start = end + 1;
   }
   return read;
+}
+
+std::optional<char> drive_letter_of(const std::string& configured) {
+  if (configured.size() >= 2 && is_letter(configured[0]) && configured[1] == ':') return upper(configured[0]);
+  return std::nullopt;
 }
 
 bool same_but_for_case(const std::string& a, const std::string& b) {
@@ -118,8 +123,8 @@ std::string resolve_configured_path(FileSystem& files, const std::string& config
 
   std::string base;  // empty: the current folder
   bool on_drive = false;
-  if (names_a_drive(path)) {
-    const char letter = upper(path[0]);
+  if (const std::optional<char> drive = drive_letter_of(path)) {
+    const char letter = *drive;
     const std::string variable = std::string("HGBELL_DRIVE_") + letter;
     const std::optional<std::string> folder = drives(letter);
     if (!folder) {

@@ -38,6 +38,10 @@ std::string with_names_as_dos_reads(const std::string& path);
 /// the system's own, and only its names are read as Windows reads them.
 std::string resolve_configured_path(FileSystem& files, const std::string& configured, const DriveFolders& drives);
 
+/// The drive (its letter in upper case) at which a DOS path starts, as
+/// C:\... and C:NAME do; none for any other path.
+std::optional<char> drive_letter_of(const std::string& configured);
+
 /// Whether two names are the same but for the case of their ASCII letters.
 bool same_but_for_case(const std::string& a, const std::string& b);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/run_error.h"
+#include "board/drive_file.h"
 #include "config/configuration.h"
 #include "run/preflight.h"
 
@@ -32,15 +33,22 @@ void refuse_root_for_another_user(FileSystem& files, Acting acting, const std::s
     whose = "hgbell.cfg";
     owner = other_owner(files, find_configuration_file(files));
   }
+  if (!owner) {
+    // Its folders would stand for drives of the paths that hgbell.cfg names.
+    whose = kDriveFile;
+    owner = other_owner(files, kDriveFile);
+  }
   const std::string folder = files.current_folder();
   const std::string what = "cannot run as root in " + (folder.empty() ? std::string("this folder") : folder);
   if (!owner) {
     // What others may write could name any file of the system for root to
     // replace, as OpenSSH's StrictModes refuses such a file.
-    const std::string name = find_configuration_file(files);
-    if (!open_to_others(files, name)) return;
-    throw RunError(what, name + " may be written by its group or others, and so name any file for root to replace; " +
-                             "make it root's alone: chmod go-w " + name);
+    for (const std::string& name : {find_configuration_file(files), std::string(kDriveFile)}) {
+      if (!open_to_others(files, name)) continue;
+      throw RunError(what, name + " may be written by its group or others, and so name any file for root to " +
+                               "replace; make it root's alone: chmod go-w " + name);
+    }
+    return;
   }
   const std::string user = login_name(*owner);
   throw RunError(

@@ -1,5 +1,6 @@
 #include "run/run_screen.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ constexpr int kMonoRow = 17;
 constexpr int kAnsiRow = 18;
 constexpr int kLeftoverRow = 20;
 constexpr int kOpenConfigurationRow = 22;
+constexpr int kDriveFileRow = 23;
 
 constexpr int kSearchColumn = 23;
 constexpr int kCounterLabelColumn = 29;
@@ -96,6 +98,15 @@ void RunScreen::show_search_complete() {
 void RunScreen::announce_bulletins() {
   screen_.write_line_at(kMonoRow, kBulletinColumn, kLightGrey, "Creating MONO screen.");
   screen_.write_line_at(kAnsiRow, kBulletinColumn, kLightBlue, "Creating ANSI screen.");
+}
+
+void RunScreen::show_drive_mapping(const DriveMapping& mapping) {
+  int row = kDriveFileRow;
+  for (const std::string& warning : mapping.warnings) {
+    // Past the screen's last row, a log still keeps each one.
+    row += log_.write_warning(std::min(row, Screen::kRows), 1, kLightRed, warning);
+  }
+  for (const std::string& line : mapping.overridden) log_.write_log_line("hgbell: " + line);
 }
 
 void RunScreen::show_leftover(const RunError& error) {

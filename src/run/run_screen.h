@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "board/drive_file.h"
 #include "config/configuration.h"
 #include "console/log.h"
 #include "console/screen.h"
@@ -40,6 +41,9 @@ class RunScreen : public CounterDisplay {
   void show_search_complete();
   /// The two lines under the counters, before the bulletins are written.
   void announce_bulletins();
+  /// Warns of each line of hgbell.env that is left out, and logs which
+  /// folder a drive that the environment sets otherwise is taken from.
+  void show_drive_mapping(const DriveMapping& mapping);
   /// Warns of a file the new pair left behind, which the next run removes.
   void show_leftover(const RunError& error);
   /// A warning that others than its owner may write hgbell.cfg `name`.

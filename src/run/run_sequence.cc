@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "board/drive_file.h"
 #include "board/work_files.h"
 #include "bulletin/bulletin_files.h"
 #include "config/configuration.h"
@@ -53,9 +55,12 @@ void run_mode(RunContext& context) {
   if (const std::string name = find_configuration_file(context.files); open_to_others(context.files, name)) {
     screen.show_open_configuration(name);
   }
-  // DOS paths become this machine's before anything is read or written.
-  const Configuration config =
-      with_resolved_paths(context.files, read_configuration(context.files), drive_folders_from_environment());
+  // DOS paths become this machine's before anything is read or written:
+  // the drives are hgbell.env's, unless the environment sets them.
+  Configuration config = read_configuration(context.files);
+  const DriveMapping drives = board_drives(context.files);
+  screen.show_drive_mapping(drives);
+  config = with_resolved_paths(context.files, std::move(config), drives.drives);
   // Before anything is written: files that collide must stop the run while
   // no file has been touched.
   // Each file the run replaces is followed to its target once, here.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "base/cp437.h"
 #include "base/run_error.h"
+#include "board/drive_file.h"
 #include "config/configuration.h"
 #include "files/folder_lock.h"
 #include "setup/setup_checks.h"
@@ -142,6 +144,33 @@ std::string ask(Console& console, int number) {
   }
 }
 
+/// The drives that the answers' paths start at, each with its folder from
+/// the environment where that gives one: what hgbell.env is to hold, so
+/// that later runs need no variable set.
+std::map<char, std::string> drives_to_keep(const Configuration& answers) {
+  const DriveFolders environment = drive_folders_from_environment();
+  std::map<char, std::string> folders;
+  for (const std::string* path : {&answers.user_file_path, &answers.mono_path, &answers.ansi_path}) {
+    const std::optional<char> letter = drive_letter_of(*path);
+    if (!letter) continue;
+    const std::optional<std::string> folder = environment(*letter);
+    if (folder && !folder->empty()) folders[*letter] = *folder;
+  }
+  return folders;
+}
+
+/// "HGBELL_DRIVE_C and HGBELL_DRIVE_D".
+std::string variables_of(const std::map<char, std::string>& folders) {
+  std::string names;
+  std::size_t left = folders.size();
+  for (const auto& entry : folders) {
+    names += std::string("HGBELL_DRIVE_") + entry.first;
+    --left;
+    if (left > 0) names += left == 1 ? " and " : ", ";
+  }
+  return names;
+}
+
 }  // namespace
 
 void run_setup_interview(Console& console, FileSystem& files, Clock& clock, Acting acting) {
@@ -156,23 +185,39 @@ void run_setup_interview(Console& console, FileSystem& files, Clock& clock, Acti
     typing.cut_from[static_cast<std::size_t>(number - 1)] = console.last_line_cut_from();
   }
 
+  std::string drives_written;
   {
     // Another setup or a run in this folder may be replacing its own files:
     // leftovers are only taken for such while no other can be.
     const FolderLock lock(files, clock, {{".", "this folder"}}, kOtherRunWait, [&](const LockedFolder&) {
       console.write_line_at(12, 15, kYellow, "Waiting for the other HgBell in this folder to finish.");
     });
+    // hgbell.env first: should hgbell.cfg then fail, the earlier one stays,
+    // and the drives written are those that the sysop gave.
+    const std::map<char, std::string> drives = drives_to_keep(answers);
+    if (write_drive_file(files, acting, drives, lock.unlocked().empty())) drives_written = variables_of(drives);
     write_configuration(files, acting, answers, lock.unlocked().empty());
   }
 
   console.clear_screen();
   console.write_line_at(12, 25, kLightGreen, "A HGBELL.CFG file has been created.");
   console.write_line_at(14, 7, kLightCyan, "If HgBell does not run properly, check the HGBELL.CFG file for errors.");
+  if (!drives_written.empty()) console.write_log_line("hgbell: wrote " + drives_written + " to " + kDriveFile);
 
   // The file holds the answers as typed; what can be seen to be wrong with
   // them is said here, while the sysop is still at it.
   std::vector<std::string> warnings = typing_warnings(answers, typing);
-  for (std::string& warning : setup_warnings(files, acting, answers, drive_folders_from_environment())) {
+  std::vector<std::string> checked;
+  try {
+    DriveMapping mapping = board_drives(files);
+    checked = setup_warnings(files, acting, answers, mapping.drives);
+    checked.insert(checked.end(), mapping.warnings.begin(), mapping.warnings.end());
+  } catch (const RunError& error) {
+    // hgbell.cfg stands written: what cannot be looked at now is told, and
+    // is no failure of the setup (the run will meet it and say so).
+    checked.push_back(std::string("The answers could not be checked: ") + error.what() + ".");
+  }
+  for (std::string& warning : checked) {
     // A warning quoting a path quotes its UTF-8, which this screen shows
     // only as the code page's characters it was typed as.
     if (typing.utf8_locale) {

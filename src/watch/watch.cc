@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/run_error.h"
+#include "board/drive_file.h"
 #include "config/configuration.h"
 #include "ending/exit_status.h"
 #include "run/run_context.h"
@@ -14,19 +15,20 @@ namespace hgbell {
 
 namespace {
 
-/// The configuration as a run finds it, its paths resolved; none while it
-/// cannot be read or its paths cannot be resolved.
+/// The configuration as a run finds it, its paths resolved through the
+/// drives as they are now; none while it cannot be read or its paths
+/// cannot be resolved.
 std::optional<Configuration> configured(FileSystem& files) {
   try {
-    return with_resolved_paths(files, read_configuration(files), drive_folders_from_environment());
+    return with_resolved_paths(files, read_configuration(files), board_drives(files).drives);
   } catch (const RunError&) {
     return std::nullopt;
   }
 }
 
 /// The files the watch watches, and the date. The paths are read from
-/// hgbell.cfg only when that has changed, or while the user file is not
-/// there (it may appear under another spelling of its name).
+/// hgbell.cfg only when that or hgbell.env has changed, or while the user
+/// file is not there (it may appear under another spelling of its name).
 class WatchedFiles {
  public:
   WatchedFiles(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
@@ -34,9 +36,11 @@ class WatchedFiles {
   WatchSnapshot snapshot() {
     WatchSnapshot seen;
     seen.configuration = stamp_of(files_, find_configuration_file(files_));
-    if (!path_read_ || seen.configuration != path_source_ || !user_file_seen_) {
+    seen.drives = stamp_of(files_, kDriveFile);
+    if (!path_read_ || seen.configuration != path_source_ || seen.drives != drives_source_ || !user_file_seen_) {
       config_ = configured(files_);
       path_source_ = seen.configuration;
+      drives_source_ = seen.drives;
       path_read_ = true;
     }
     if (config_) {
@@ -53,7 +57,8 @@ class WatchedFiles {
   FileSystem& files_;
   Clock& clock_;
   std::optional<Configuration> config_;
-  FileStamp path_source_;  // the stamp of the hgbell.cfg it was read from
+  FileStamp path_source_;    // the stamp of the hgbell.cfg it was read from
+  FileStamp drives_source_;  // and of the hgbell.env
   bool path_read_ = false;
   bool user_file_seen_ = false;
 };

@@ -13,7 +13,7 @@ namespace hgbell {
 inline constexpr std::chrono::milliseconds kWatchInterval{1000};
 
 /// hgbell --watch, in the board's folder: a run at once, and again whenever
-/// hgbell.cfg or the user file it names changes, or the date does (see
+/// hgbell.cfg, hgbell.env or the user file changes, or the date does (see
 /// WatchSchedule); each run the sequence of a plain run, with its locks
 /// held for that run only. A run that fails is told on the console and the
 /// watch goes on. `clock` gives the date, times the schedule and sleeps

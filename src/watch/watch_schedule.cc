@@ -6,7 +6,8 @@ namespace hgbell {
 
 namespace {
 bool same_files(const WatchSnapshot& a, const WatchSnapshot& b) {
-  return a.configuration == b.configuration && a.user_file == b.user_file && a.bulletins == b.bulletins;
+  return a.configuration == b.configuration && a.drives == b.drives && a.user_file == b.user_file &&
+         a.bulletins == b.bulletins;
 }
 }  // namespace
 

@@ -16,10 +16,12 @@ struct LocalDate {
   bool operator==(const LocalDate&) const = default;
 };
 
-/// What the watch sees at one moment: the stamps of hgbell.cfg and of the
-/// user file, whether both bulletins are there, and today's date.
+/// What the watch sees at one moment: the stamps of hgbell.cfg, of
+/// hgbell.env and of the user file, whether both bulletins are there, and
+/// today's date.
 struct WatchSnapshot {
   FileStamp configuration;
+  FileStamp drives;
   FileStamp user_file;
   bool bulletins = true;
   LocalDate date;

@@ -4,7 +4,7 @@
 # file in both bulletins within a few seconds; a new board name in
 # hgbell.cfg; a broken hgbell.cfg told on standard error while the earlier
 # pair stays and the watch goes on, and the mended one bringing the next
-# pair; a watch started at 23:59:57 writing the new day's pair after
+# pair; a corrected hgbell.env taken likewise; a watch started at 23:59:57 writing the new day's pair after
 # midnight. SIGTERM and SIGHUP end a watch with status 0, Ctrl-C (SIGINT)
 # with 130, each within about a second and with no work or temporary file
 # left; and a SIGTERM that comes during a run lets the run finish first.
@@ -66,6 +66,22 @@ case_changes_through_a_day() {
   else
     stop_watch TERM 0
   fi
+}
+
+# A wrong folder in hgbell.env, told as a run's cause, and the corrected
+# file taken by the same watch: no restart.
+case_a_corrected_hgbell_env() {
+  windows && skip "hgbell.env maps the drives of Linux; Windows has its own"
+  board mapped
+  mkdir -p srv/bbs && mv USERS.DAT srv/bbs/
+  write_config "Watch BBS" "Sid Sysop" Sid "Cora Cosysop" Cora 'C:\USERS.DAT' RECENT.BBS RECENT.ANS R Y
+  echo "HGBELL_DRIVE_C=$work/mapped/srv/nowhere" >hgbell.env
+  start_watch "$noon" -u HGBELL_DRIVE_C
+  wait_until "the cause of the wrong folder" grep -qF "cannot open $work/mapped/srv/nowhere/USERS.DAT" watch.err
+  [ ! -e RECENT.BBS ] || fail "a pair from the wrong folder"
+  echo "HGBELL_DRIVE_C=$work/mapped/srv/bbs" >hgbell.env
+  expect_pair "hgbell.env corrected" "rows 30 count 30"
+  stop_watch TERM 0
 }
 
 # Midnight: the new day starts with its own callers.

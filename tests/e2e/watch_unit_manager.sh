@@ -4,7 +4,8 @@
 # instance of a board folder with a blank in its name starts hgbell --watch
 # there as that user, the user file named by a DOS path through hgbell.env;
 # both bulletins appear, owned by that user, and follow the user file as it
-# grows, so the sandbox lets every call of the watch through; `systemctl
+# grows, so the sandbox lets every call of the watch through; an edited
+# hgbell.env and an edited hgbell.cfg are taken by the same process; `systemctl
 # --user stop` ends it, and the unit ends inactive, not failed. A user's
 # manager starts only where systemd runs: a mount namespace of the test's
 # own gives it a /run that says so.
@@ -128,6 +129,24 @@ case_enable_grow_stop() {
   until_told "pair of the grown board" diagnosis grown
   [ "$(property MainPID)" = "$pid" ] || fail "the watch was started again: $(diagnosis)"
   note "next pair: $("$check_bulletins")"
+
+  # Edits need no restart: hgbell.env mapping drive C: to another copy of the
+  # board, then a new board name in hgbell.cfg, each in the next pair from
+  # the same process. (The unit has no EnvironmentFile=, whose variables,
+  # read at the start, would go on overriding the edited file.)
+  mkdir -p "$work/srv/copy/node 1"
+  "$make_user_file" --records 7 --today-share 1 --date "$today" --seed 5 --output "$work/srv/copy/node 1/users.dat" \
+    >/dev/null 2>&1 || fail "make_user_file"
+  chown -R 65534:65534 "$work/srv/copy"
+  shape=$("$check_bulletins")
+  printf '# moved\nHGBELL_DRIVE_C=%s\n' "$work/srv/copy" >hgbell.env
+  until_told "pair of the board that hgbell.env now maps" diagnosis grown
+  [ "$(property MainPID)" = "$pid" ] || fail "the watch was started again for hgbell.env: $(diagnosis)"
+  sed -i 's/^"Unit BBS"/"Edited BBS"/' hgbell.cfg
+  renamed() { grep -qa 'Edited BBS' display/B.BBS && grep -qa 'Edited BBS' display/B.ANS; }
+  until_told "pair with the edited board name" diagnosis renamed
+  [ "$(property MainPID)" = "$pid" ] || fail "the watch was started again for hgbell.cfg: $(diagnosis)"
+  note "after the edits: $("$check_bulletins")"
 
   user_systemctl stop "$instance" || fail "stop: $(diagnosis)"
   [ "$(property ActiveState)" = inactive ] && [ "$(property Result)" = success ] || fail "after stop: $(diagnosis)"

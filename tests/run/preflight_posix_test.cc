@@ -38,31 +38,36 @@ TEST(PreflightPosix, RefusesABulletinPathThroughASymbolicLink) {
   }
 }
 
-// As root, a folder or an hgbell.cfg of another user is refused before
+// As root, a folder, an hgbell.cfg or an hgbell.env of another user is refused before
 // anything is read from it; a user's own run, or root's in its own folder,
 // goes on. A user number without a name is given as sudo -u takes it.
 TEST(PreflightPosix, AsRootRefusesAnotherUsersFolderOrConfiguration) {
   testing::TempDir dir;
   dir.write_file("hgbell.cfg", "\"My BBS\"\r\n");
+  dir.write_file("hgbell.env", "HGBELL_DRIVE_C=/srv/bbs\n");
   const std::string folder = std::filesystem::current_path().string();
   const std::string advice = " belongs to #4000000; run hgbell as that user: sudo -u #4000000 hgbell --watch";
   struct Case {
     bool root;
     std::uint32_t folder_owner;
     std::uint32_t configuration_owner;
+    std::uint32_t drive_file_owner;
     std::string error;  // none: no refusal
   } cases[] = {
-      {true, 0, 0, ""},
-      {false, 4000000, 4000000, ""},
-      {true, 4000000, 0, "cannot run as root in " + folder + ": the folder" + advice},
-      {true, 0, 4000000, "cannot run as root in " + folder + ": hgbell.cfg" + advice},
+      {true, 0, 0, 0, ""},
+      {false, 4000000, 4000000, 4000000, ""},
+      {true, 4000000, 0, 0, "cannot run as root in " + folder + ": the folder" + advice},
+      {true, 0, 4000000, 0, "cannot run as root in " + folder + ": hgbell.cfg" + advice},
+      {true, 0, 0, 4000000, "cannot run as root in " + folder + ": hgbell.env" + advice},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.root ? "root" : "a user") + ", folder " + std::to_string(c.folder_owner) +
-                 ", hgbell.cfg " + std::to_string(c.configuration_owner));
+                 ", hgbell.cfg " + std::to_string(c.configuration_owner) + ", hgbell.env " +
+                 std::to_string(c.drive_file_owner));
     testing::FaultyFileSystem files;
     files.show_owner(".", c.folder_owner);
     files.show_owner("hgbell.cfg", c.configuration_owner);
+    files.show_owner("hgbell.env", c.drive_file_owner);
     try {
       refuse_root_for_another_user(files, c.root ? Acting::kAsRoot : Acting::kAsUser, "hgbell --watch");
       EXPECT_EQ(c.error, "") << "not refused";
