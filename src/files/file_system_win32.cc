@@ -323,8 +323,7 @@ void RealFileSystem::replace(const std::string& from, const std::string& to, con
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) fail("replace", label, EACCES);
   for (int attempt = 1;; ++attempt) {
-    // Durable as it is made: a folder cannot be flushed on Windows.
-    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    if (::MoveFileExW(source.c_str(), target.c_str(), windows::kDurableReplace)) return;
     const DWORD error = ::GetLastError();
     // Another program has the target open without letting it be replaced
     // (or is just deleting it): its turn may end in a moment.
