@@ -33,7 +33,7 @@ class AtomicFile {
   /// Replaces the target (after prepare(), if not called yet).
   void commit();
   /// commit(), keeping the file it replaces under a second name (a hard
-  /// link) until put_back_earlier() or drop_earlier(): so that a
+  /// link; on Windows a copy) until put_back_earlier() or drop_earlier(): so that a
   /// replacement can be undone when another made with it fails.
   void commit_keeping_earlier();
   /// After commit_keeping_earlier() (else nothing): the earlier file back

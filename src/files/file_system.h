@@ -143,12 +143,12 @@ class FileSystem {
   virtual void replace(const std::string& from, const std::string& to, const std::string& label) = 0;
   /// What keep_earlier did: kept it; found the name taken; or kept nothing,
   /// as the file system has no hard links or refuses this one (another
-  /// device, too many links, no right to make it; on Windows a read-only
-  /// file, which is not replaced there and whose second name could not be
-  /// removed again).
+  /// device, too many links, no right to make it), or on Windows a
+  /// read-only file, which is not replaced there.
   enum class Kept { kKept, kTaken, kNotKept };
-  /// Keeps an existing file under a second name too (a hard link), so that
-  /// its replacement can be undone.
+  /// Keeps an existing file under a second name too (a hard link; on
+  /// Windows a flushed copy, which no other program holds open and no
+  /// read-only attribute keeps), so that its replacement can be undone.
   virtual Kept keep_earlier(const std::string& existing, const std::string& name) = 0;
   /// Removes a file's name, read-only or not, as unlink() does ("cannot
   /// delete <path>"); false when there was none. On Windows, where the

@@ -323,8 +323,7 @@ void RealFileSystem::replace(const std::string& from, const std::string& to, con
   const DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) fail("replace", label, EACCES);
   for (int attempt = 1;; ++attempt) {
-    // Durable as it is made: a folder cannot be flushed on Windows.
-    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    if (::MoveFileExW(source.c_str(), target.c_str(), windows::kDurableReplace)) return;
     const DWORD error = ::GetLastError();
     // Another program has the target open without letting it be replaced
     // (or is just deleting it): its turn may end in a moment.
@@ -337,12 +336,30 @@ void RealFileSystem::replace(const std::string& from, const std::string& to, con
   }
 }
 
+// A copy, not a second name: a second name is one more name of the file the
+// BBS holds open, which cannot be removed while it stays open, nor once the
+// file is read-only without taking the bulletin's attribute too. A copy is
+// the program's own file, which nothing holds and nothing marks.
 FileSystem::Kept RealFileSystem::keep_earlier(const std::string& existing, const std::string& name) {
-  const DWORD attributes = ::GetFileAttributesW(windows::native_path(existing).c_str());
+  const std::wstring source = windows::native_path(existing);
+  const DWORD attributes = ::GetFileAttributesW(source.c_str());
+  // Not replaced on Windows either: nothing to undo.
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return Kept::kNotKept;
-  if (::CreateHardLinkW(windows::native_path(name).c_str(), windows::native_path(existing).c_str(), nullptr))
-    return Kept::kKept;
-  return windows::errno_from(::GetLastError()) == EEXIST ? Kept::kTaken : Kept::kNotKept;
+  const std::wstring copy = windows::native_path(name);
+  if (!::CopyFileW(source.c_str(), copy.c_str(), TRUE)) {
+    return windows::errno_from(::GetLastError()) == EEXIST ? Kept::kTaken : Kept::kNotKept;
+  }
+  // Flushed, as the replacement it may come back by is made write-through;
+  // with no attribute that would stop its removal.
+  bool flushed = false;
+  {
+    const Handle file(::CreateFileW(copy.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    flushed = file.get() != INVALID_HANDLE_VALUE && ::FlushFileBuffers(file.get());
+  }
+  if (flushed && ::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL)) return Kept::kKept;
+  ::DeleteFileW(copy.c_str());
+  return Kept::kNotKept;
 }
 
 namespace {

@@ -76,8 +76,9 @@ void run_mode(RunContext& context) {
   // Another run's replacement in progress looks like a leftover: where
   // runs are not kept apart, none is removed.
   if (lock.unlocked().empty()) {
-    for (const ResolvedFile* bulletin : {&paths.mono, &paths.ansi}) {
-      if (!bulletin->target.empty()) AtomicFile::remove_leftovers(context.files, bulletin->target);
+    // hgbell.cfg's too: a setup cut short by a power failure leaves its own.
+    for (const ResolvedFile* replaced : {&paths.mono, &paths.ansi, &paths.configuration}) {
+      if (!replaced->target.empty()) AtomicFile::remove_leftovers(context.files, replaced->target);
     }
   } else {
     screen.show_no_locks();

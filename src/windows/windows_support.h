@@ -28,6 +28,10 @@ std::string narrow(std::wstring_view text);
 /// first.
 std::wstring native_path(const std::string& path);
 
+/// How a file replaces another (MoveFileExW): over an existing one, and
+/// durable once the call returns, as a folder cannot be flushed on Windows.
+inline constexpr DWORD kDurableReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+
 /// The errno value that stands for a Win32 error code, so that one message
 /// text (strerror) serves both platforms.
 int errno_from(DWORD error);

@@ -88,21 +88,46 @@ RunError failure_keeping_earlier(const std::string& path) {
   });
 }
 
-// The failure reported is the replacement's, never that of removing the
-// earlier file's second name, which the held file may refuse as well; what
-// it leaves the next run's sweep removes once the file is let go.
-TEST(AtomicFileWin32, ABulletinHeldOpenIsTheErrorKeepingTheEarlierOneToo) {
+// The failure reported is the replacement's, and the earlier file kept for
+// the undo is gone with it while the BBS still holds the bulletin: a copy,
+// not a second name of the held file, which could not be removed then.
+TEST(AtomicFileWin32, ABulletinHeldOpenIsTheErrorAndLeavesNothingBeside) {
   testing::TempDir dir;
   dir.write_file("b.bbs", "old\r\n");
   HANDLE held = hold_for_display(L"b.bbs");
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   const RunError error = failure_keeping_earlier("b.bbs");
+  const std::size_t names = names_in(".");
   ::CloseHandle(held);
   EXPECT_TRUE(std::string(error.what()).starts_with(std::string("cannot replace b.bbs") + std::string(": ")))
       << error.what();
   EXPECT_EQ(dir.read_file("b.bbs"), "old\r\n");
-  AtomicFile::remove_leftovers(system_file_system(), "b.bbs");
-  EXPECT_EQ(names_in("."), 1u);
+  EXPECT_EQ(names, 1u) << "a name was left beside the held bulletin";
+}
+
+// Kept as a copy, the earlier file comes back byte for byte when the undo
+// puts it back, and once dropped nothing is left of it.
+TEST(AtomicFileWin32, TheEarlierFileKeptAsACopyIsPutBackOrDropped) {
+  for (const bool undo : {true, false}) {
+    testing::TempDir dir;
+    dir.write_file("b.bbs", "old\r\n");
+    ASSERT_EQ(system_file_system().keep_earlier("b.bbs", ".b.bbs.hgbell-7"), FileSystem::Kept::kKept);
+    EXPECT_FALSE(same_file(system_file_system(), "b.bbs", ".b.bbs.hgbell-7")) << "a second name, not a copy";
+    EXPECT_EQ(dir.read_file(".b.bbs.hgbell-7"), "old\r\n");
+    ASSERT_TRUE(system_file_system().remove(".b.bbs.hgbell-7"));
+    {
+      AtomicFile file(system_file_system(), "b.bbs");
+      file.out().write("new\r\n");
+      file.commit_keeping_earlier();
+      if (undo) {
+        file.put_back_earlier();
+      } else {
+        EXPECT_FALSE(file.drop_earlier().has_value());
+      }
+    }
+    EXPECT_EQ(dir.read_file("b.bbs"), undo ? "old\r\n" : "new\r\n");
+    EXPECT_EQ(names_in("."), 1u);
+  }
 }
 
 // Windows does not replace a read-only file (wine would): the run says so,
