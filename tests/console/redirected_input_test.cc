@@ -161,7 +161,8 @@ TEST(RedirectedInput, EachFormsBytes) {
 // A byte order mark begins only the input, not a line after it; a path in a
 // UTF-8 locale keeps its UTF-8 and counts characters, as a text line does.
 TEST(RedirectedInput, AByteOrderMarkAndPaths) {
-  EXPECT_EQ(lines_of("\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n"), (std::vector<std::string>{"one", "\xEF\xBB\xBFtwo"}));
+  // After the first line it is a character, one that code page 437 lacks.
+  EXPECT_EQ(lines_of("\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n"), (std::vector<std::string>{"one", "refused U+FEFF"}));
   EXPECT_EQ(lines_of("\xEF\xBB\xBF"
                      "Café\n",
                      kUtf8),
