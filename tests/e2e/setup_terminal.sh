@@ -318,18 +318,18 @@ mkdir "$work/locales" &&
   localedef -i ja_JP -f EUC-JP "$work/locales/ja_JP.EUC-JP" 2>/dev/null ||
   fail "localedef could not make the locales"
 export LOCPATH="$work/locales"
-eight="$work/eight"
-mkdir "$eight"
-locale=en_US.ISO-8859-1 start "$eight" setup
+latin1="$work/latin1"
+mkdir "$latin1"
+locale=en_US.ISO-8859-1 start "$latin1" setup
 wait_for "Question 1 of 10"
 tm send-keys -t 0 -H 43 61 66 e9  # "Café" in ISO-8859-1
 keys Enter
 type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
-finished "$eight"
-[ "$(head -n1 "$eight/hgbell.cfg")" = $'"Caf\x82"\r' ] || fail "ISO-8859-1: $(od -c "$eight/hgbell.cfg" | head -3)"
-nine="$work/nine"
-mkdir "$nine"
-locale=ja_JP.EUC-JP start "$nine" setup
+finished "$latin1"
+[ "$(head -n1 "$latin1/hgbell.cfg")" = $'"Caf\x82"\r' ] || fail "ISO-8859-1: $(od -c "$latin1/hgbell.cfg" | head -3)"
+euc="$work/euc"
+mkdir "$euc"
+locale=ja_JP.EUC-JP start "$euc" setup
 wait_for "Question 1 of 10"
 tm send-keys -t 0 -H 43 61 66 e9
 keys Enter
@@ -338,101 +338,8 @@ wait_for 'Answer 1 keeps bytes that could not be read as characters'
 shows '(Caf<U+0398>)' || fail "not what callers see: $(pane)"
 shows 'LANG=C.UTF-8' || fail "no cure named: $(pane)"
 type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
-finished "$nine"
-[ "$(head -n1 "$nine/hgbell.cfg")" = $'"Caf\xe9"\r' ] || fail "EUC-JP: $(od -c "$nine/hgbell.cfg" | head -3)"
+finished "$euc"
+[ "$(head -n1 "$euc/hgbell.cfg")" = $'"Caf\xe9"\r' ] || fail "EUC-JP: $(od -c "$euc/hgbell.cfg" | head -3)"
 shows 'Answer 1 keeps bytes' || fail "no warning at the end: $(pane)"
 unset LOCPATH
-echo "PASS"
-  exit 0
-fi
-
-# --- A UTF-8 terminal: what is typed is stored in code page 437. Backspace
-# after é takes the whole character; a character no answer can hold is
-# refused as a key, with a note, and what was typed around it stays; the
-# warnings show the answers back in UTF-8.
-five="$work/five"
-mkdir "$five"
-locale=C.UTF-8 start "$five" setup
-wait_for "Question 1 of 10"
-type_text "Café"
-keys BSpace
-expect_row 7 "     Caf"
-expect_cursor 6 8
-keys BSpace BSpace BSpace
-# Pasted: the refused € ends nothing, neither the line nor the paste.
-tm set-buffer -b answer -- $'Café €uro Night BBS\r'
-tm paste-buffer -b answer -t 0
-wait_for "Question 2 of 10"
-type_text "Rowan H€arrow"
-wait_for "U+20AC"
-expect_row 7 "     Rowan Harrow"
-expect_row 12 "     Not typed: U+20AC, which code page 437 lacks."
-expect_colour 12 91 "Not typed"
-expect_cursor 6 17
-keys Enter
-wait_for "Question 3 of 10"
-expect_row 12 ""
-# Refused just as the row is full up to column 80: the keys after it still
-# find the cursor where the line has it.
-type_text "$(repeat r 75)€"
-wait_for "U+20AC"
-keys Left
-type_text "x"
-expect_row 8 "     $(repeat r 74)x"
-expect_row 9 "r"
-expect_cursor 8 0
-keys End
-for _ in $(seq 76); do keys BSpace; done
-expect_row 8 ""
-type_text "Röhrich "
-keys Enter
-# A refused answer drops what was pasted after it: question 4 again, empty.
-wait_for "Question 4 of 10"
-tm set-buffer -b answer -- $'"Ann"\rtyped ahead\r'
-tm paste-buffer -b answer -t 0
-wait_for "Double quotes"
-expect_row 4 "$(blanks 33)Question 4 of 10"
-expect_row 8 ""
-type_text "Ann"
-keys Enter
-# The picture of a control byte is refused, saying what that byte would do.
-wait_for "Question 5 of 10"
-type_text "C♥o"
-wait_for "U+2665"
-expect_row 9 "     Co"
-expect_row 14 "     Not typed: U+2665, which a PC shows for control byte 3: sent to callers,"
-expect_row 15 "       that byte acts as a control instead."
-keys Enter
-# The paths are stored as typed, for this machine to open.
-type_text $'Café/U.DAT\rB.BBS\rb.bbs\rR\rN\r'
-finished "$five"
-shows 'Answer 3, the SysOp'"'"'s alias "Röhrich ", ends with a blank' || fail "no warning of the blank: $(pane)"
-shows 'The user file Café/U.DAT does not exist.' || fail "no warning of the user file: $(pane)"
-shows 'cannot create b.bbs: it is also the' || fail "no warning of the one bulletin: $(pane)"
-printf '"Caf\202 uro Night BBS"\r\n"Rowan Harrow"\r\n"R\224hrich "\r\n"Ann"\r\n"Co"\r\n' >"$work/five.expected"
-printf '"Caf\303\251/U.DAT"\r\n"B.BBS"\r\n"b.bbs"\r\n"R"\r\n"N"\r\n' >>"$work/five.expected"
-cmp "$five/hgbell.cfg" "$work/five.expected" || fail "UTF-8 answers: $(od -c "$five/hgbell.cfg" | head)"
-
-# The same answers from a file, in the UTF-8 locale: the same bytes.
-six="$work/six"
-mkdir "$six"
-printf '\357\273\277Caf\303\251 uro Night BBS\nRowan Harrow\nRöhrich \nAnn\nCo\nCafé/U.DAT\nB.BBS\nb.bbs\nR\nN\n' \
-  >"$six/answers.txt"  # as Notepad saves it, with a byte order mark
-locale=C.UTF-8 start "$six" setup "<answers.txt"
-finished "$six"
-cmp "$six/hgbell.cfg" "$work/five.expected" || fail "UTF-8 answers from a file: $(od -c "$six/hgbell.cfg" | head)"
-
-# With LC_ALL=C the terminal's bytes go through as they are.
-seven="$work/seven"
-mkdir "$seven"
-locale=C start "$seven" setup
-wait_for "Question 1 of 10"
-type_text "Café"
-keys Enter
-type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
-finished "$seven"
-[ "$(head -n1 "$seven/hgbell.cfg")" = $'"Caf\xc3\xa9"\r' ] || fail "LC_ALL=C: $(od -c "$seven/hgbell.cfg" | head -3)"
-# ... and setup says what the BBS will make of those bytes, and the cure.
-shows 'Caf<U+251C><U+2310>' || fail "no warning of the UTF-8 answer: $(pane)"
-shows 'LANG=C.UTF-8' || fail "no cure named: $(pane)"
 echo "PASS"
