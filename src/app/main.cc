@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/mode_choice.h"
 #include "app/program.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     return run_watch(console, system_file_system(acting), acting, system_clock());
   }
   // Decided once, and only where text is typed or shown on a terminal:
-  // whether it is UTF-8. For setup it is asked before anything else: the C
+  // its form (UTF-8, another character set). For setup it is asked before anything else: the C
   // library loads the locale's tables then, and what can fail in that
   // loading it does not report but aborts on. A run into a file or a pipe
   // shows bytes as they are and needs no locale.
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   if (mode == Mode::kSetup) form = user_text_form();
   // Decided once: a terminal gets the full screen, anything else plain lines.
   const bool screen = is_terminal(kStandardOutput);
-  if (!form) form = screen ? user_text_form() : TextForm::kCodePage437;
+  if (!form) form = screen ? user_text_form() : TextForm::of(TextForm::Kind::kBytes);
   // Before anything is drawn or written: whatever signal ends the program
   // from here on, the temporary files of unfinished replacements are removed
   // and the terminal is put back.
@@ -84,9 +85,10 @@ int main(int argc, char** argv) {
   terminal_session::start(kStandardInput, kStandardOutput, screen);
   std::unique_ptr<Console> console;
   if (screen) {
-    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError, system_clock(), *form);
+    console = std::make_unique<TerminalConsole>(kStandardInput, kStandardOutput, kStandardError, system_clock(),
+                                                std::move(*form));
   } else {
-    console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, *form);
+    console = std::make_unique<PlainConsole>(kStandardInput, kStandardOutput, kStandardError, std::move(*form));
   }
   return run_program(mode, *console, system_file_system(acting), system_clock(), acting);
 }

@@ -33,6 +33,10 @@ class LineInput {
   /// The length the last line read had before what passed 255 characters
   /// was cut off; 0 when nothing was.
   virtual std::size_t last_line_cut_from() const = 0;
+  /// Whether the last line read keeps a byte at or above 128 as it came,
+  /// no reading of it as UTF-8 or another character set having vouched
+  /// for it: callers see it as code page 437 shows that byte.
+  virtual bool last_line_kept_bytes() const = 0;
   /// Whether what is typed arrives as UTF-8 and is read into code page 437
   /// (a UTF-8 locale), rather than kept as the bytes typed.
   virtual bool reads_utf8() const = 0;

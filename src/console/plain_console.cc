@@ -1,5 +1,7 @@
 #include "console/plain_console.h"
 
+#include <utility>
+
 #include "base/run_error.h"
 #include "console/stream_io.h"
 #include "console/terminal_session.h"
@@ -7,7 +9,7 @@
 namespace hgbell {
 
 PlainConsole::PlainConsole(int input_fd, int output_fd, int error_fd, TextForm form)
-    : input_(input_fd, form), output_fd_(output_fd), error_fd_(error_fd) {}
+    : input_(input_fd, std::move(form)), output_fd_(output_fd), error_fd_(error_fd) {}
 
 PlainConsole::~PlainConsole() {
   end_line();

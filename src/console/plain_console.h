@@ -19,7 +19,7 @@ class PlainConsole : public Console {
  public:
   /// `form` is that of the answers read from `input_fd`; what is written
   /// goes out as the bytes it is, as a log keeps them.
-  PlainConsole(int input_fd, int output_fd, int error_fd, TextForm form = TextForm::kCodePage437);
+  PlainConsole(int input_fd, int output_fd, int error_fd, TextForm form = TextForm::of(TextForm::Kind::kBytes));
   ~PlainConsole() override;
 
   // The screen, whose rows are the log.
@@ -33,7 +33,8 @@ class PlainConsole : public Console {
   std::string read_line() override;
   std::string read_path_line() override;
   std::size_t last_line_cut_from() const override { return input_.cut_from(); }
-  bool reads_utf8() const override { return input_.form() == TextForm::kUtf8; }
+  bool last_line_kept_bytes() const override { return input_.kept_bytes(); }
+  bool reads_utf8() const override { return input_.form().kind == TextForm::Kind::kUtf8; }
   void discard_typed_ahead() override {}
   bool can_retype() const override { return false; }
 

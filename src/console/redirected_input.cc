@@ -1,5 +1,6 @@
 #include "console/redirected_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -77,15 +78,16 @@ std::string RedirectedInput::read_line(Kind kind) {
   // of a path in a UTF-8 locale, which the file system names it by.
   std::string stored;
   bool whole_characters = false;
-  if (form_ == TextForm::kUtf8 && kind == Kind::kPath) {
+  kept_bytes_ = false;
+  if (kind == Kind::kText || form_.kind == TextForm::Kind::kCodePage437) {
+    stored = as_code_page(std::move(raw), cut);
+  } else if (form_.kind == TextForm::Kind::kUtf8) {
     if (const std::optional<std::string_view> part = utf8_part(raw, cut)) {
       stored = *part;
       whole_characters = true;
     } else {
       stored = std::move(raw);
     }
-  } else if (form_ == TextForm::kUtf8) {
-    stored = as_code_page(std::move(raw), cut);
   } else {
     stored = std::move(raw);
   }
@@ -117,13 +119,28 @@ std::string RedirectedInput::read_line(Kind kind) {
   return line;
 }
 
-std::string RedirectedInput::as_code_page(std::string raw, bool cut) const {
+std::string RedirectedInput::as_code_page(std::string raw, bool cut) {
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return raw;
   if (const std::optional<std::string_view> part = utf8_part(raw, cut)) {
     const std::optional<cp437::FromUtf8> text = cp437::from_utf8(*part);
     if (text->missing) throw UnstorableCharacter{*text->missing};
     return text->bytes;
   }
-  return raw;  // not UTF-8: taken as code page 437 already
+  // Not UTF-8: each byte from the character set where the code page has
+  // its character; as it is otherwise.
+  for (char& c : raw) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) continue;
+    const char32_t character = form_.charset.empty() ? 0 : form_.upper[byte - 0x80];
+    const std::optional<unsigned char> mapped =
+        character != 0 ? cp437::byte_of(character) : std::optional<unsigned char>{};
+    if (mapped) {
+      c = static_cast<char>(*mapped);
+    } else {
+      kept_bytes_ = true;
+    }
+  }
+  return raw;
 }
 
 }  // namespace hgbell

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "console/stream_io.h"
 
@@ -13,15 +14,19 @@ namespace hgbell {
 /// order mark at the start of the input, as Windows editors write one, is
 /// skipped. Tabs become blanks up to the next multiple of 8, and what would
 /// make a line longer than 255 characters is dropped, as the keyboard would
-/// refuse it. In a UTF-8 locale a text line that is UTF-8 is read as the
-/// keyboard's would be, in code page 437, and a path line is kept as its
-/// UTF-8 (a character of it counting one); any other line is taken as the
-/// bytes it holds.
+/// refuse it. A text line that is UTF-8 is read as a UTF-8 keyboard's would
+/// be, in code page 437; any other is read from the form's character set of
+/// a byte a character where code page 437 has the character, and the bytes
+/// left are kept as they are. A path line is this machine's name of a file:
+/// kept as its bytes (in a UTF-8 locale its UTF-8, a character counting
+/// one), except where files are named in code page 437 (Windows), where it
+/// is read as a text line is.
 class RedirectedInput {
  public:
   enum class Kind { kText, kPath };
 
-  explicit RedirectedInput(int fd, TextForm form = TextForm::kCodePage437) : fd_(fd), form_(form) {}
+  explicit RedirectedInput(int fd, TextForm form = TextForm::of(TextForm::Kind::kBytes))
+      : fd_(fd), form_(std::move(form)) {}
 
   /// The next line; throws RunError when the input has ended, and
   /// UnstorableCharacter for a UTF-8 character of a text line that code
@@ -29,12 +34,15 @@ class RedirectedInput {
   std::string read_line(Kind kind = Kind::kText);
   /// The length the last line had before its cut to 255; 0 when not cut.
   std::size_t cut_from() const { return cut_from_; }
-  TextForm form() const { return form_; }
+  /// Whether the last line keeps a byte at or above 128 that no reading of
+  /// it vouched for: callers see it as code page 437 shows it.
+  bool kept_bytes() const { return kept_bytes_; }
+  const TextForm& form() const { return form_; }
 
  private:
   int next_byte();
   /// The line's bytes in code page 437.
-  std::string as_code_page(std::string raw, bool cut) const;
+  std::string as_code_page(std::string raw, bool cut);
 
   int fd_;
   TextForm form_;
@@ -44,6 +52,7 @@ class RedirectedInput {
   bool ended_ = false;
   bool started_ = false;
   std::size_t cut_from_ = 0;
+  bool kept_bytes_ = false;
 };
 
 }  // namespace hgbell

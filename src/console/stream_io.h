@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -52,13 +53,43 @@ long read_some(int fd, void* buffer, std::size_t size);
 /// console on Windows (where NUL and other character devices are not).
 bool is_terminal(int fd);
 
-/// How the user's text is written: as the bytes of code page 437, which
-/// the program keeps, or as UTF-8, which a terminal then shows and a typed
-/// answer is translated from.
-enum class TextForm { kCodePage437, kUtf8 };
-/// UTF-8 when the locale's character set (LC_CTYPE, LC_ALL and LANG as the
-/// environment gives them) is; code page 437 otherwise, and always on
-/// Windows, whose console translates by itself.
+/// How the user's text arrives and is shown. The program keeps the bytes of
+/// code page 437; a form says how a keyboard, a terminal and the lines of a
+/// file or a pipe stand to them.
+struct TextForm {
+  enum class Kind {
+    /// The console types and shows code page 437 itself, and files are
+    /// named in it (Windows).
+    kCodePage437,
+    /// UTF-8, translated both ways.
+    kUtf8,
+    /// A character set of one byte a character (ISO-8859-1, KOI8-R),
+    /// translated both ways where code page 437 has the character.
+    kEightBit,
+    /// A character set the program does not read: bytes go as they are.
+    kBytes,
+  };
+  Kind kind = Kind::kCodePage437;
+  /// The character set of one byte a character that a byte at or above 128
+  /// is in when no UTF-8 holds it (kEightBit: the locale's; kCodePage437:
+  /// the ANSI code page, which Notepad saves in): "ISO-8859-1", "code page
+  /// 1252". Empty: none.
+  std::string charset;
+  /// Its characters of bytes 128 to 255; 0 for a byte it has none for.
+  std::array<char32_t, 128> upper{};
+
+  static TextForm of(Kind kind) {
+    TextForm form;
+    form.kind = kind;
+    return form;
+  }
+};
+/// The form of the user's locale (LC_ALL, LC_CTYPE and LANG as the
+/// environment gives them): UTF-8 for a UTF-8 locale and, as Python reads
+/// it since PEP 538, for the C or POSIX locale (none set) and one that is
+/// not installed; the locale's own for one of a byte a character. On
+/// Windows the console's code page 437, with the ANSI code page for
+/// answers from a file or a pipe.
 TextForm user_text_form();
 
 }  // namespace hgbell

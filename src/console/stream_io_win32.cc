@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <string>
 
 #include "console/stream_io.h"
 #include "windows/windows_support.h"
@@ -55,7 +56,20 @@ bool is_terminal(int fd) {
 }
 
 TextForm user_text_form() {
-  return TextForm::kCodePage437;
+  // The console translates what is typed and shown; a file is Notepad's,
+  // whose "ANSI" is the ANSI code page.
+  TextForm form;
+  const UINT code_page = ::GetACP();
+  form.charset = "code page " + std::to_string(code_page);
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const char one = static_cast<char>(byte);
+    wchar_t character = 0;
+    // A lead byte of a code page of two-byte characters stands for none.
+    if (::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, &one, 1, &character, 1) == 1) {
+      form.upper[static_cast<std::size_t>(byte - 0x80)] = static_cast<char32_t>(character);
+    }
+  }
+  return form;
 }
 
 }  // namespace hgbell

@@ -1,8 +1,10 @@
 #include "console/terminal_console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/cp437.h"
@@ -22,7 +24,7 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd, int error_fd, Cloc
       clock_(clock),
       form_(form),
       keyboard_(is_terminal(input_fd)),
-      redirected_(input_fd, form) {
+      redirected_(input_fd, std::move(form)) {
   emit("\x1b[?25l");  // the cursor stays hidden except while a line is typed
   apply_colour(7, 0);
 }
@@ -40,8 +42,17 @@ TerminalConsole::~TerminalConsole() {
 void TerminalConsole::emit_text(std::string_view text) {
   // Escape sequences are ASCII, which both forms share: an echo, text and
   // cursor moves mixed, goes through here whole.
-  if (form_ == TextForm::kUtf8) {
+  if (form_.kind == TextForm::Kind::kUtf8) {
     emit(cp437::to_utf8(text));
+  } else if (form_.kind == TextForm::Kind::kEightBit) {
+    std::string shown(text);
+    for (char& c : shown) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) continue;
+      const auto at = std::find(form_.upper.begin(), form_.upper.end(), cp437::character_of(byte));
+      c = at != form_.upper.end() ? static_cast<char>(0x80 + (at - form_.upper.begin())) : '?';
+    }
+    emit(shown);
   } else {
     emit(text);
   }
@@ -102,7 +113,7 @@ std::string TerminalConsole::read_path_line() {
   const std::string line = typed_line(RedirectedInput::Kind::kPath);
   // Typed one character a cell, in the code page; a path goes back to the
   // UTF-8 that was typed.
-  return keyboard_ && form_ == TextForm::kUtf8 ? cp437::to_utf8(line) : line;
+  return keyboard_ && form_.kind == TextForm::Kind::kUtf8 ? cp437::to_utf8(line) : line;
 }
 
 std::string TerminalConsole::typed_line(RedirectedInput::Kind kind) {
@@ -115,6 +126,8 @@ std::string TerminalConsole::typed_line(RedirectedInput::Kind kind) {
   std::string line = edit_line();
   emit("\x1b[?25l");
   flush();
+  kept_bytes_ = form_.kind == TextForm::Kind::kBytes &&
+                std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   return line;
 }
 
@@ -171,8 +184,17 @@ std::string TerminalConsole::edit_line() {
   // refused as a key, and the line typed so far stays.
   const int input_column = column_;
   cp437::Utf8Decoder decoder;
+  // One of another character set of a byte a character sends that byte,
+  // which the code page may have too; one it has no character for beeps.
   auto feed = [&](unsigned char byte) -> LineEditor::Step {
-    if (form_ != TextForm::kUtf8) return editor.feed(byte);
+    if (form_.kind == TextForm::Kind::kEightBit && byte >= 0x80) {
+      const char32_t character = form_.upper[byte - 0x80];
+      if (character == 0) return {"\a"};
+      if (const std::optional<unsigned char> mapped = cp437::byte_of(character)) return editor.feed(*mapped);
+      show_refusal(editor, input_row, input_column, character);
+      return editor.refuse();
+    }
+    if (form_.kind != TextForm::Kind::kUtf8) return editor.feed(byte);
     for (;;) {
       switch (decoder.feed(byte)) {
         case cp437::Utf8Decoder::Result::kMore:

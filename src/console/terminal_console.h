@@ -14,13 +14,14 @@ namespace hgbell {
 /// The console on a real terminal: ANSI (ECMA-48) sequences for clearing,
 /// colour and cursor placement, text written as bytes. The terminal is put
 /// back as it was on every way out (see terminal_session). On a UTF-8
-/// terminal the code page 437 texts are shown as UTF-8, and what is typed
-/// is read back into the code page, one character a cell.
+/// terminal, or one of another character set of a byte a character, the
+/// code page 437 texts are shown in its characters, and what is typed is
+/// read back into the code page, one character a cell.
 class TerminalConsole final : public Console {
  public:
   /// `clock` measures its waits for a key, and passes a pause without a
   /// keyboard.
-  TerminalConsole(int input_fd, int output_fd, int error_fd, Clock& clock, TextForm form = TextForm::kCodePage437);
+  TerminalConsole(int input_fd, int output_fd, int error_fd, Clock& clock, TextForm form = {});
   ~TerminalConsole() override;
 
   // The screen.
@@ -33,7 +34,8 @@ class TerminalConsole final : public Console {
   std::string read_line() override;
   std::string read_path_line() override;
   std::size_t last_line_cut_from() const override { return keyboard_ ? 0 : redirected_.cut_from(); }
-  bool reads_utf8() const override { return form_ == TextForm::kUtf8; }
+  bool last_line_kept_bytes() const override { return keyboard_ ? kept_bytes_ : redirected_.kept_bytes(); }
+  bool reads_utf8() const override { return form_.kind == TextForm::Kind::kUtf8; }
   /// A keyboard can type a refused answer again; redirected input cannot.
   bool can_retype() const override { return keyboard_; }
   void discard_typed_ahead() override;
@@ -86,6 +88,7 @@ class TerminalConsole final : public Console {
   int background_ = 0;
   std::optional<std::string> cause_;
   bool finished_ = false;
+  bool kept_bytes_ = false;  // the last line typed, in a character set not read
 };
 
 }  // namespace hgbell

@@ -37,13 +37,36 @@ const char* blank_at_ends(const std::string& text) {
   return leading ? (trailing ? "begins and ends" : "begins") : "ends";
 }
 
+// How to give a text so that it is read as characters, in this platform's
+// words: a file saved as UTF-8 is read so everywhere.
 #ifdef _WIN32
-constexpr const char* kUtf8Cure = "Give the answers in code page 437 (as the console types them).";
+constexpr const char* kKeyboardCure =
+    "Type the answers at the console, or save them as UTF-8 in Notepad and give "
+    "that file: hgbell setup < ANSWERS.TXT.";
+constexpr const char* kFileCure =
+    "Save the answers file as UTF-8 in Notepad (Save As, Encoding: UTF-8) and run setup again.";
 #else
-constexpr const char* kUtf8Cure = "Run setup again with LANG=C.UTF-8 to have it read as code page 437.";
+constexpr const char* kKeyboardCure = "Run setup again with LANG=C.UTF-8, in a terminal that sends UTF-8.";
+constexpr const char* kFileCure = "Save the answers file as UTF-8 and run setup again.";
 #endif
 
 }  // namespace
+
+std::string kept_bytes_warning(int number, const std::string& text, bool keyboard) {
+  const bool upper =
+      std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (number < 1 || number > 5 || !upper) return "";
+  // Quoted as the bytes are, which a screen shows as code page 437 does,
+  // and named by code point for a log that shows them otherwise.
+  std::string named;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    named += byte < 0x80 ? std::string(1, c) : "<" + cp437::code_point_name(cp437::character_of(byte)) + ">";
+  }
+  return "Answer " + std::to_string(number) +
+         " keeps bytes that could not be read as characters, as they came: callers will see \"" + text + "\" (" +
+         named + "). " + (keyboard ? kKeyboardCure : kFileCure);
+}
 
 std::vector<std::string> typing_warnings(const Configuration& answers, const AnswerTyping& typing) {
   std::vector<std::string> warnings;
@@ -53,26 +76,10 @@ std::vector<std::string> typing_warnings(const Configuration& answers, const Ans
     warnings.push_back("Answer " + std::to_string(number) + " had " + std::to_string(length) +
                        " characters; only its first " + std::to_string(kMaxLineLength) + " were kept.");
   }
-  if (typing.utf8_locale) return warnings;
-  // The texts that reach the BBS and its callers, which read code page 437.
-  for (int number = 1; number <= 5; ++number) {
-    const std::string& text = *answers.line(number);
-    const bool upper =
-        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (!upper || !cp437::from_utf8(text)) continue;
-    // Named by code point: this terminal shows the bytes as UTF-8 again.
-    std::string seen;
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      seen += byte < 0x80 ? std::string(1, c) : "<" + cp437::code_point_name(cp437::character_of(byte)) + ">";
-    }
-    std::string warning = "Answer " + std::to_string(number) + " \"" + text +
-                          "\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code page 437, "
-                          "as the BBS and its callers read it, it is ";
-    warning += seen;
-    warning += ". ";
-    warning += kUtf8Cure;
-    warnings.push_back(std::move(warning));
+  for (int number = 1; number <= 10; ++number) {
+    if (!typing.kept_bytes[static_cast<std::size_t>(number - 1)]) continue;
+    std::string warning = kept_bytes_warning(number, *answers.line(number), typing.keyboard);
+    if (!warning.empty()) warnings.push_back(std::move(warning));
   }
   return warnings;
 }

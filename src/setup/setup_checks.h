@@ -20,16 +20,24 @@ namespace hgbell {
 std::vector<std::string> setup_warnings(FileSystem& files, Acting acting, const Configuration& answers,
                                         const DriveFolders& drives);
 
-/// How the answers were typed: in a UTF-8 locale or not, and the length
-/// of each that was cut to 255 characters (0: not cut).
+/// How the answers were typed: at a keyboard or not, which of them keep
+/// bytes that no reading vouched for (LineInput::last_line_kept_bytes),
+/// and the length of each that was cut to 255 characters (0: not cut).
 struct AnswerTyping {
-  bool utf8_locale = false;
+  bool keyboard = false;
+  std::array<bool, 10> kept_bytes{};
   std::array<std::size_t, 10> cut_from{};
 };
 
 /// What went into the answers otherwise than the sysop may think: an
-/// answer cut to 255 characters, and a text typed as UTF-8 where the
-/// locale keeps bytes as typed, which code page 437 reads otherwise.
+/// answer cut to 255 characters, and a text whose bytes were kept as they
+/// came, which code page 437 reads otherwise.
 std::vector<std::string> typing_warnings(const Configuration& answers, const AnswerTyping& typing);
+
+/// The warning of answer `number` (1 to 5, the texts callers see), which
+/// keeps bytes as they came: what callers will see, and how to give it
+/// instead, at a keyboard or in a file. Empty for another answer, or one
+/// with no such byte.
+std::string kept_bytes_warning(int number, const std::string& text, bool keyboard);
 
 }  // namespace hgbell

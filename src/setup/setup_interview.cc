@@ -69,6 +69,9 @@ constexpr std::string_view kHeader = "Enter required data when prompted below to
 constexpr std::string_view kDoubleQuoteNote = "Double quotes (\") cannot be stored in HGBELL.CFG; answer without them.";
 constexpr std::string_view kControlNote = "NUL, CR, LF and Ctrl-Z cannot be stored in HGBELL.CFG; leave them out.";
 constexpr int kNoteRowsBelowInput = 5;
+// A warning about the answer before, below the note of the longest
+// question.
+constexpr int kEarlyWarningRow = 19;
 
 /// What in an answer hgbell.cfg cannot hold as typed, or none. A quoted item
 /// ends at its first double quote; a CR or an LF ends the line, a byte 26
@@ -108,15 +111,17 @@ void show_question(Screen& screen, int number, const Question& question) {
   }
 }
 
-/// Shows question `number` and reads its answer, asking again while the
+/// Shows question `number`, with `warning` about the answer before it if
+/// any, and reads its answer, asking again while the
 /// answer holds what hgbell.cfg cannot: a double quote, a NUL, CR, LF or
 /// byte 26. A character that code page 437 lacks is refused as it is typed;
 /// from a file or a pipe, which cannot be asked again, it ends the setup.
-std::string ask(Console& console, int number) {
+std::string ask(Console& console, int number, const std::string& warning) {
   const Question& question = kQuestions[number - 1];
   std::string note;
   for (;;) {
     show_question(console, number, question);
+    if (!warning.empty()) console.write_warning(kEarlyWarningRow, 1, kLightRed, warning);
     if (!note.empty()) {
       console.write_line_at(question.input_row + kNoteRowsBelowInput, question.input_column, kLightRed, note);
     }
@@ -179,10 +184,17 @@ void run_setup_interview(Console& console, FileSystem& files, Clock& clock, Acti
   // file of this setup is there to be taken for a leftover meanwhile.
   Configuration answers;
   AnswerTyping typing;
-  typing.utf8_locale = console.reads_utf8();
+  typing.keyboard = console.can_retype();
+  std::string early_warning;
   for (int number = 1; number <= 10; ++number) {
-    *answers.line(number) = ask(console, number);
-    typing.cut_from[static_cast<std::size_t>(number - 1)] = console.last_line_cut_from();
+    *answers.line(number) = ask(console, number, early_warning);
+    const auto index = static_cast<std::size_t>(number - 1);
+    typing.cut_from[index] = console.last_line_cut_from();
+    typing.kept_bytes[index] = console.last_line_kept_bytes();
+    // At a keyboard said at once, so that the sysop can give the answers
+    // otherwise before typing the rest; all are said again at the end.
+    early_warning =
+        typing.keyboard && typing.kept_bytes[index] ? kept_bytes_warning(number, *answers.line(number), true) : "";
   }
 
   std::string drives_written;
@@ -220,7 +232,7 @@ void run_setup_interview(Console& console, FileSystem& files, Clock& clock, Acti
   for (std::string& warning : checked) {
     // A warning quoting a path quotes its UTF-8, which this screen shows
     // only as the code page's characters it was typed as.
-    if (typing.utf8_locale) {
+    if (console.reads_utf8()) {
       const std::optional<cp437::FromUtf8> shown = cp437::from_utf8(warning);
       if (shown && !shown->missing) warning = shown->bytes;
     }

@@ -32,7 +32,28 @@ int pipe_holding(const std::string& input) {
 }
 
 /// Every line of `input` as read from a pipe, until the input ends.
-std::vector<std::string> lines_of(const std::string& input, TextForm form = TextForm::kCodePage437) {
+const TextForm kUtf8 = TextForm::of(TextForm::Kind::kUtf8);
+const TextForm kBytes = TextForm::of(TextForm::Kind::kBytes);
+
+/// ISO-8859-1, whose bytes 128 to 255 are the characters of the same number.
+TextForm latin1(TextForm::Kind kind) {
+  TextForm form = TextForm::of(kind);
+  form.charset = "ISO-8859-1";
+  for (std::size_t i = 0; i < 128; ++i) form.upper[i] = static_cast<char32_t>(0x80 + i);
+  return form;
+}
+/// Code page 1252 as far as the tests go: the euro sign, e acute, and a
+/// byte it leaves undefined.
+TextForm windows_1252() {
+  TextForm form;
+  form.charset = "code page 1252";
+  form.upper[0x80 - 0x80] = 0x20AC;
+  form.upper[0xE9 - 0x80] = 0x00E9;
+  form.upper[0xFC - 0x80] = 0x00FC;
+  return form;
+}
+
+std::vector<std::string> lines_of(const std::string& input, const TextForm& form = kBytes) {
   const int fd = pipe_holding(input);
   RedirectedInput reader(fd, form);
   std::vector<std::string> lines;
@@ -92,17 +113,59 @@ TEST(RedirectedInput, Utf8LinesInAUtf8Locale) {
       {"255 characters, not bytes", e_acute_256 + "\n", {std::string(255, '\x82')}},
       {"a character the code page lacks", "5 €\nnext\n", {"refused U+20AC", "next"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(lines_of(c.input, TextForm::kUtf8), c.lines) << c.name;
-  EXPECT_EQ(lines_of("Café\n"), std::vector<std::string>{"Caf\xc3\xa9"}) << "another locale keeps the bytes";
+  for (const Case& c : cases) {
+    EXPECT_EQ(lines_of(c.input, kUtf8), c.lines) << c.name;
+    EXPECT_EQ(lines_of(c.input, latin1(TextForm::Kind::kEightBit)), c.lines) << c.name << ", in ISO-8859-1";
+  }
+  EXPECT_EQ(lines_of("Café\n"), std::vector<std::string>{"Caf\x82"}) << "a character set not read";
+}
+
+// A line that is not UTF-8 is read from the form's character set of a byte
+// a character where code page 437 has the character; whatever is kept as it
+// came is said. A path is the file system's name: bytes, except where files
+// are named in code page 437.
+TEST(RedirectedInput, EachFormsBytes) {
+  const struct {
+    const char* name;
+    TextForm form;
+    std::string input;
+    std::string text;
+    bool kept;
+    std::string path;
+  } cases[] = {
+      {"ISO-8859-1", latin1(TextForm::Kind::kEightBit), "Caf\xE9 M\xFCnchen", "Caf\x82 M\x81nchen", false,
+       "Caf\xE9 M\xFCnchen"},
+      {"ISO-8859-1, a character 437 lacks", latin1(TextForm::Kind::kEightBit), "\xC3x\xE9", "\xC3x\x82", true,
+       "\xC3x\xE9"},
+      {"ISO-8859-1, UTF-8 first", latin1(TextForm::Kind::kEightBit), "Caf\xC3\xA9", "Caf\x82", false, "Caf\xC3\xA9"},
+      {"Notepad's ANSI", windows_1252(), "Caf\xE9", "Caf\x82", false, "Caf\x82"},
+      {"Notepad's UTF-8", windows_1252(), "Caf\xC3\xA9", "Caf\x82", false, "Caf\x82"},
+      {"1252's euro sign, which 437 lacks", windows_1252(), "5\x80", "5\x80", true, "5\x80"},
+      {"a byte 1252 leaves undefined", windows_1252(), "a\x81", "a\x81", true, "a\x81"},
+      {"a UTF-8 locale, not UTF-8", kUtf8, "Caf\xE9", "Caf\xE9", true, "Caf\xE9"},
+      {"a character set not read", kBytes, "Caf\xE9", "Caf\xE9", true, "Caf\xE9"},
+      {"ASCII in any", kBytes, "Cafe", "Cafe", false, "Cafe"},
+  };
+  for (const auto& c : cases) {
+    const int fd = pipe_holding(c.input + "\n" + c.input + "\nascii\n");
+    RedirectedInput reader(fd, c.form);
+    EXPECT_EQ(reader.read_line(), c.text) << c.name;
+    EXPECT_EQ(reader.kept_bytes(), c.kept) << c.name;
+    EXPECT_EQ(reader.read_line(RedirectedInput::Kind::kPath), c.path) << c.name << ", a path";
+    EXPECT_EQ(reader.read_line(), "ascii") << c.name;
+    EXPECT_FALSE(reader.kept_bytes()) << c.name << ", the line after";
+    ::close(fd);
+  }
 }
 
 // A byte order mark begins only the input, not a line after it; a path in a
 // UTF-8 locale keeps its UTF-8 and counts characters, as a text line does.
 TEST(RedirectedInput, AByteOrderMarkAndPaths) {
-  EXPECT_EQ(lines_of("\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n"), (std::vector<std::string>{"one", "\xEF\xBB\xBFtwo"}));
+  // After the first line it is a character, one that code page 437 lacks.
+  EXPECT_EQ(lines_of("\xEF\xBB\xBFone\n\xEF\xBB\xBFtwo\n"), (std::vector<std::string>{"one", "refused U+FEFF"}));
   EXPECT_EQ(lines_of("\xEF\xBB\xBF"
                      "Café\n",
-                     TextForm::kUtf8),
+                     kUtf8),
             std::vector<std::string>{"Caf\x82"});
 
   std::string e_acute_256;
@@ -119,7 +182,7 @@ TEST(RedirectedInput, AByteOrderMarkAndPaths) {
   };
   for (const auto& c : paths) {
     const int fd = pipe_holding(c.input + "\n");
-    RedirectedInput reader(fd, TextForm::kUtf8);
+    RedirectedInput reader(fd, kUtf8);
     EXPECT_EQ(reader.read_line(RedirectedInput::Kind::kPath), c.line) << c.name;
     ::close(fd);
   }

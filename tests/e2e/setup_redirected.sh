@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Setup with its answers redirected from a file: the exact bytes of
-# hgbell.cfg; input that ends early and an answer holding a double quote
+# hgbell.cfg, from answers in each encoding; input that ends early and an answer holding a double quote
 # end on the error screen with status 1 and write nothing.
 source "$(dirname "$0")/support/e2e.bash"
 
@@ -128,6 +128,56 @@ case_long_paths() {
   grep -qF 'hgbell: warning: A run will refuse to write the bulletins: cannot create' err.txt ||
     fail "no warning of the one bulletin file: $(cat err.txt)"
   [ "$(sed -n 7p hgbell.cfg)" = "\"${long:0:255}\""$'\r' ] || fail "answer 7: $(sed -n 7p hgbell.cfg | head -c 40)"
+}
+
+# Answers in each encoding, with answer 1 "Café" or "5 €": UTF-8 with or
+# without a byte order mark is read into code page 437 everywhere. Bytes
+# that are not UTF-8 are read on Windows in the ANSI code page (1252 here),
+# on Linux in the locale's character set; what stays as it came (the euro
+# sign, which code page 437 lacks; Latin-1 in the C locale, read as UTF-8)
+# is said, with what callers will see and how to save the file instead.
+case_encodings() {
+  answers
+  windows=false
+  [ "${HGBELL_E2E_TARGET:-}" = windows ] && windows=true
+  if ! $windows; then
+    mkdir locales && localedef -i en_US -f ISO-8859-1 locales/en_US.ISO-8859-1 2>/dev/null ||
+      fail "localedef could not make ISO-8859-1"
+  fi
+  file_cure='Save the answers file as UTF-8 and run setup again.'
+  $windows && file_cure='Save the answers file as UTF-8 in Notepad (Save As, Encoding: UTF-8) and run setup again.'
+  kept() { echo "hgbell: warning: Answer 1 keeps bytes that could not be read as characters, as they came: callers will see \"$1\" ($2). $file_cure"; }
+  encoding_case() {  # NAME LOCALE ANSWER-1 STORED WARNING (empty: none)
+    [ "$2" = windows ] && ! $windows && return
+    [ "$2" != windows ] && $windows && return
+    mkdir "enc-$1" && cd "enc-$1" || fail "no folder for $1"
+    { printf '%s\r\n' "$3"; sed 1d ../answers.txt; } >answers.txt
+    local status
+    if $windows; then
+      timeout 20 "$hgbell" setup <answers.txt >out.txt 2>err.txt
+    else
+      LOCPATH="$work/locales" LC_ALL=$2 timeout 20 "$hgbell" setup <answers.txt >out.txt 2>err.txt
+    fi
+    status=$?
+    posix_lines out.txt err.txt
+    [ "$status" -eq 0 ] || fail "$1: setup exited $status: $(cat err.txt)"
+    [ "$(head -n 1 hgbell.cfg)" = "\"$4\""$'\r' ] || fail "$1: answer 1 stored as $(head -n 1 hgbell.cfg | od -c | head -2)"
+    if [ -n "$5" ]; then
+      grep -qxF -- "$5" err.txt || fail "$1: no warning of the bytes kept: $(cat err.txt)"
+    else
+      grep -qF 'keeps bytes' err.txt && fail "$1: a warning: $(cat err.txt)"
+    fi
+    cd ..
+  }
+  for locale in C windows; do
+    encoding_case "utf8-$locale" $locale $'Caf\xc3\xa9' $'Caf\x82' ''
+    encoding_case "bom-$locale" $locale $'\xef\xbb\xbfCaf\xc3\xa9' $'Caf\x82' ''
+  done
+  encoding_case latin1-c C $'Caf\xe9' $'Caf\xe9' "$(kept $'Caf\xe9' 'Caf<U+0398>')"
+  encoding_case latin1-locale en_US.ISO-8859-1 $'Caf\xe9' $'Caf\x82' ''
+  encoding_case euro-locale en_US.ISO-8859-1 $'5 \xa4' $'5 \xa4' "$(kept $'5 \xa4' '5 <U+00F1>')"
+  encoding_case ansi-windows windows $'Caf\xe9' $'Caf\x82' ''
+  encoding_case euro-windows windows $'5 \x80' $'5 \x80' "$(kept $'5 \x80' '5 <U+00C7>')"
 }
 
 run_cases

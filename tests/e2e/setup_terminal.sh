@@ -3,7 +3,8 @@
 # screens, line editing, the double-quote note, the bytes of hgbell.cfg;
 # Ctrl-C in the middle leaves the old configuration and the terminal as they
 # were; keys typed ahead are kept; on a UTF-8 terminal typed text becomes
-# code page 437, one character a cell, and a character it lacks is refused.
+# code page 437, one character a cell, and a character it lacks is refused;
+# so in the C locale and, from its own, in one of a byte a character.
 source "$(dirname "$0")/support/e2e.bash"
 require tmux tmux
 repeat() { printf "%${2}s" "" | tr ' ' "$1"; }
@@ -322,7 +323,8 @@ case_utf8_answers_from_a_file() {
   cmp "$six/hgbell.cfg" "$work/five.expected" || fail "UTF-8 answers from a file: $(od -c "$six/hgbell.cfg" | head)"
 }
 
-# With LC_ALL=C the terminal's bytes go through as they are.
+# The C locale is read as UTF-8, as Python reads it: the same bytes as in
+# a UTF-8 locale, and nothing to warn of.
 case_c_locale() {
   posix_keys
   seven="$work/seven"
@@ -333,10 +335,44 @@ case_c_locale() {
   keys Enter
   type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
   finished "$seven"
-  [ "$(head -n1 "$seven/hgbell.cfg")" = $'"Caf\xc3\xa9"\r' ] || fail "LC_ALL=C: $(od -c "$seven/hgbell.cfg" | head -3)"
-  # ... and setup says what the BBS will make of those bytes, and the cure.
-  shows 'Caf<U+251C><U+2310>' || fail "no warning of the UTF-8 answer: $(pane)"
+  [ "$(head -n1 "$seven/hgbell.cfg")" = $'"Caf\x82"\r' ] || fail "LC_ALL=C: $(od -c "$seven/hgbell.cfg" | head -3)"
+  ! shows 'keeps bytes' || fail "a warning in the C locale: $(pane)"
+}
+
+# Locales of other character sets, made here (LOCPATH): ISO-8859-1 sends é
+# as one byte, read into the code page; EUC-JP, which is not read, keeps
+# the bytes, and says so before the next question.
+case_other_charsets() {
+  posix_keys
+  mkdir "$work/locales" &&
+    localedef -i en_US -f ISO-8859-1 "$work/locales/en_US.ISO-8859-1" 2>/dev/null &&
+    localedef -i ja_JP -f EUC-JP "$work/locales/ja_JP.EUC-JP" 2>/dev/null ||
+    fail "localedef could not make the locales"
+  export LOCPATH="$work/locales"
+  latin1="$work/latin1"
+  mkdir "$latin1"
+  locale=en_US.ISO-8859-1 start "$latin1" setup
+  wait_for "Question 1 of 10"
+  tm send-keys -t 0 -H 43 61 66 e9  # "Café" in ISO-8859-1
+  keys Enter
+  type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
+  finished "$latin1"
+  [ "$(head -n1 "$latin1/hgbell.cfg")" = $'"Caf\x82"\r' ] || fail "ISO-8859-1: $(od -c "$latin1/hgbell.cfg" | head -3)"
+  euc="$work/euc"
+  mkdir "$euc"
+  locale=ja_JP.EUC-JP start "$euc" setup
+  wait_for "Question 1 of 10"
+  tm send-keys -t 0 -H 43 61 66 e9
+  keys Enter
+  wait_for "Question 2 of 10"
+  wait_for 'Answer 1 keeps bytes that could not be read as characters'
+  shows '(Caf<U+0398>)' || fail "not what callers see: $(pane)"
   shows 'LANG=C.UTF-8' || fail "no cure named: $(pane)"
+  type_text $'S\rS\rC\rC\rU.DAT\rB.BBS\rB.ANS\rR\rY\r'
+  finished "$euc"
+  [ "$(head -n1 "$euc/hgbell.cfg")" = $'"Caf\xe9"\r' ] || fail "EUC-JP: $(od -c "$euc/hgbell.cfg" | head -3)"
+  shows 'Answer 1 keeps bytes' || fail "no warning at the end: $(pane)"
+  unset LOCPATH
 }
 
 run_cases

@@ -144,8 +144,9 @@ TEST(SetupChecks, PathsWithBlanksAndBulletinsARunRefuses) {
   }
 }
 
-// Answers cut to 255, and UTF-8 typed where the locale keeps bytes: only
-// multi-byte UTF-8 in the texts the BBS shows, and not in a UTF-8 locale.
+// Answers cut to 255, and a text whose bytes were kept as they came: said
+// for the texts callers see, with what they will see and, in this
+// platform's words, how to give it otherwise from a keyboard or a file.
 TEST(SetupChecks, WhatTheTypingDidToTheAnswers) {
   Configuration typed;
   AnswerTyping typing;
@@ -153,40 +154,48 @@ TEST(SetupChecks, WhatTheTypingDidToTheAnswers) {
   EXPECT_EQ(typing_warnings(typed, typing),
             std::vector<std::string>{"Answer 7 had 300 characters; only its first 255 were kept."});
 
-  const std::string utf8_warning =
-      "Answer 1 \"Caf\xC3\xA9\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code page "
-      "437, as the BBS and its callers read it, it is Caf<U+251C><U+2310>. "
+  const std::string seen =
+      "Answer 1 keeps bytes that could not be read as characters, as they came: callers will see \"Caf\xE9\" "
+      "(Caf<U+0398>). ";
 #ifdef _WIN32
-      "Give the answers in code page 437 (as the console types them).";
+  const std::string file_cure =
+      "Save the answers file as UTF-8 in Notepad (Save As, Encoding: UTF-8) and run setup again.";
+  const std::string keyboard_cure =
+      "Type the answers at the console, or save them as UTF-8 in Notepad and give that file: hgbell setup < "
+      "ANSWERS.TXT.";
 #else
-      "Run setup again with LANG=C.UTF-8 to have it read as code page 437.";
+  const std::string file_cure = "Save the answers file as UTF-8 and run setup again.";
+  const std::string keyboard_cure = "Run setup again with LANG=C.UTF-8, in a terminal that sends UTF-8.";
 #endif
   const struct {
     const char* name;
-    std::string Configuration::*line;
+    int number;
     std::string text;
-    bool utf8_locale;
+    bool kept;
+    bool keyboard;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"UTF-8 in the C locale", &Configuration::board_name, "Caf\xC3\xA9", false, {utf8_warning}},
-      {"the same in a UTF-8 locale", &Configuration::board_name, "Caf\xC3\xA9", true, {}},
-      {"a code page 437 byte", &Configuration::board_name, "Caf\x82", false, {}},
-      {"ASCII alone", &Configuration::board_name, "Cafe", false, {}},
+      {"from a file", 1, "Caf\xE9", true, false, {seen + file_cure}},
+      {"at a keyboard", 1, "Caf\xE9", true, true, {seen + keyboard_cure}},
+      {"read as characters", 1, "Caf\xE9", false, false, {}},
+      {"ASCII alone", 1, "Cafe", true, false, {}},
       {"a name, answer 5",
-       &Configuration::cosysop_alias,
+       5,
        "\xE2\x82\xAC",
+       true,
        false,
-       {"Answer 5 \"\xE2\x82\xAC\" is UTF-8, but this locale is not, so it was kept as typed bytes; in code "
-        "page 437, as the BBS and its callers read it, it is <U+0393><U+00E9><U+00BC>. " +
-        utf8_warning.substr(utf8_warning.find(". ") + 2)}},
-      {"a path is this machine's", &Configuration::user_file_path, "Caf\xC3\xA9", false, {}},
+       {"Answer 5 keeps bytes that could not be read as characters, as they came: callers will see \"\xE2\x82\xAC\" "
+        "(<U+0393><U+00E9><U+00BC>). " +
+        file_cure}},
+      {"a path is this machine's", 6, "Caf\xE9", true, false, {}},
   };
   for (const auto& c : cases) {
     Configuration config;
-    config.*c.line = c.text;
-    AnswerTyping locale;
-    locale.utf8_locale = c.utf8_locale;
-    EXPECT_EQ(typing_warnings(config, locale), c.warnings) << c.name;
+    *config.line(c.number) = c.text;
+    AnswerTyping answers;
+    answers.keyboard = c.keyboard;
+    answers.kept_bytes[static_cast<std::size_t>(c.number - 1)] = c.kept;
+    EXPECT_EQ(typing_warnings(config, answers), c.warnings) << c.name;
   }
 }
 

@@ -193,6 +193,38 @@ TEST(SetupScreens, AnAnswerWithADoubleQuoteIsAskedForAgain) {
   }
 }
 
+// At a keyboard an answer that keeps bytes as they came is warned of on the
+// next question's screen, in light red below the note's rows, and that
+// warning is gone from the one after; from a file it waits for the end.
+TEST(SetupScreens, BytesKeptAsTheyCameAreSaidBeforeTheNextQuestion) {
+  const std::string warning_start = "Answer 2 keeps bytes that could not be read as characters, as they came:";
+  {
+    testing::TempDir dir;
+    ScreenModel screen;
+    screen.set_keeps_bytes(true);
+    screen.script_input({"Board", "Andr\xE9", ScreenModel::kBreak});
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
+    EXPECT_EQ(screen.text_at(4, 34, 16), "Question 3 of 10");
+    EXPECT_EQ(screen.text_at(19, 1, warning_start.size()), warning_start);
+    EXPECT_EQ(screen.attribute_at(19, 1), colour_attribute(12, 0));
+    EXPECT_NE(screen.row_text(20).find("(Andr<U+0398>)"), std::string::npos) << screen.row_text(20);
+
+    screen.script_input({"Board", "Andr\xE9", "Ann", ScreenModel::kBreak});
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
+    EXPECT_EQ(screen.text_at(4, 34, 16), "Question 4 of 10");
+    EXPECT_EQ(screen.row_text(19), blanks(80));
+  }
+  {
+    testing::TempDir dir;
+    ScreenModel screen;
+    screen.set_keeps_bytes(true);
+    screen.set_can_retype(false);
+    screen.script_input({"Board", "Andr\xE9", ScreenModel::kBreak});
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
+    EXPECT_EQ(screen.row_text(19), blanks(80)) << "from a file";
+  }
+}
+
 TEST(SetupScreens, ADoubleQuoteFromRedirectedInputEndsTheSetup) {
   testing::TempDir dir;
   dir.write_file("hgbell.cfg", "\"old\"\r\n");

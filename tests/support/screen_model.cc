@@ -60,6 +60,8 @@ std::string ScreenModel::read_line() {
   }
   if (line == kEuro) throw UnstorableCharacter{0x20AC};
   for (char c : line) put(c);
+  kept_bytes_ = keeps_bytes_ &&
+                std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   return line;
 }
 

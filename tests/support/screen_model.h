@@ -32,6 +32,7 @@ class ScreenModel : public Console {
   std::string read_line() override;
   std::string read_path_line() override { return read_line(); }
   std::size_t last_line_cut_from() const override { return 0; }
+  bool last_line_kept_bytes() const override { return kept_bytes_; }
   bool reads_utf8() const override { return false; }
   bool can_retype() const override { return can_retype_; }
   void discard_typed_ahead() override { ++discards_; }
@@ -55,6 +56,9 @@ class ScreenModel : public Console {
   /// An entry of kEuro acts as a line of redirected UTF-8 input holding
   /// the euro sign, which code page 437 lacks.
   static inline const std::string kEuro = "\x04";
+  /// Makes a scripted line with a byte at or above 128 count as kept as it
+  /// came, in a character set not read.
+  void set_keeps_bytes(bool keeps) { keeps_bytes_ = keeps; }
   /// Makes the scripted lines act as redirected input (true: a keyboard).
   void set_can_retype(bool can) { can_retype_ = can; }
 
@@ -93,6 +97,8 @@ class ScreenModel : public Console {
   std::optional<std::string> cause_;
   bool finished_ = false;
   bool can_retype_ = true;
+  bool keeps_bytes_ = false;
+  bool kept_bytes_ = false;
   int discards_ = 0;
 };
 
