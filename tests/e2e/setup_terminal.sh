@@ -316,7 +316,7 @@ case_utf8_answers_from_a_file() {
   utf8_expected
   six="$work/six"
   mkdir "$six"
-  printf '\357\273\277Caf\303\251 uro Night BBS\nRowan Harrow\nRöhrich \nAnn\nCo\nCafé/U.DAT\nB.BBS\nb.bbs\nR\nN\n' \
+  printf '\357\273\277Caf\303\251 uro Night BBS\nRowan Harrow\nRöhrich \nAnn\nC♥o\nCafé/U.DAT\nB.BBS\nb.bbs\nR\nN\n' \
     >"$six/answers.txt"  # as Notepad saves it, with a byte order mark
   locale=C.UTF-8 start "$six" setup "<answers.txt"
   finished "$six"
