@@ -41,11 +41,10 @@ TEST(Cp437, ControlBytesArePicturesUnlessTerminalsActOnThem) {
     unsigned char byte;
     const char* utf8;  // as shown; the byte itself when it is acted on
   } cases[] = {
-      {0x01, "\u263a"}, {0x03, "\u2665"}, {0x04, "\u2666"}, {0x06, "\u2660"}, {0x10, "\u25ba"},
-      {0x12, "\u2195"}, {0x14, "\u00b6"}, {0x19, "\u2193"}, {0x1F, "\u25bc"}, {0x00, nullptr},
-      {0x05, nullptr},   {0x07, nullptr},   {0x08, nullptr},   {0x09, nullptr},   {0x0A, nullptr},
-      {0x0D, nullptr},   {0x0E, nullptr},   {0x0F, nullptr},   {0x11, nullptr},   {0x13, nullptr},
-      {0x18, nullptr},   {0x1A, nullptr},   {0x1B, nullptr},   {0x7F, nullptr},
+      {0x01, "\u263a"}, {0x03, "\u2665"}, {0x04, "\u2666"}, {0x06, "\u2660"}, {0x10, "\u25ba"}, {0x12, "\u2195"},
+      {0x14, "\u00b6"}, {0x19, "\u2193"}, {0x1F, "\u25bc"}, {0x00, nullptr},  {0x05, nullptr},  {0x07, nullptr},
+      {0x08, nullptr},  {0x09, nullptr},  {0x0A, nullptr},  {0x0D, nullptr},  {0x0E, nullptr},  {0x0F, nullptr},
+      {0x11, nullptr},  {0x13, nullptr},  {0x18, nullptr},  {0x1A, nullptr},  {0x1B, nullptr},  {0x7F, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("byte " + std::to_string(c.byte));

@@ -236,7 +236,9 @@ TEST_F(CallersScan, OneTodayRecordWrittenAsItsFieldsSay) {
                       "H")
            .location("\x03\x7F\xFF\x03")
            .first_call("\x9B\x13/05/24")
-           .last_call("03/05/24 1\x18" "0\xFF" "0"),
+           .last_call("03/05/24 1\x18"
+                      "0\xFF"
+                      "0"),
        quoted("A B C D E F G H" + blanks(16)), quoted("\x03  \x03" + blanks(27)), "\"  /05/24\"\r\n", "0\r\n",
        "\"1 0 0\"\r\n", 0},
       {"time is the last five characters", RecordBuilder().first_call("3/05/24").last_call("03/05/24a10h07"),

@@ -165,8 +165,8 @@ TEST(SetupFile, AnotherRunsLockIsWaitedForWithoutALimitAtTheKeyboard) {
     testing::TempDir dir;
     testing::TestClock other_clock;
     std::optional<FolderLock> other;
-    other.emplace(system_file_system(), other_clock, std::vector<LockedFolder>{{".", "this folder"}},
-                  milliseconds(0), "cannot run in", [](const LockedFolder&) {});
+    other.emplace(system_file_system(), other_clock, std::vector<LockedFolder>{{".", "this folder"}}, milliseconds(0),
+                  "cannot run in", [](const LockedFolder&) {});
     ScreenModel screen;
     screen.set_can_retype(c.keyboard);
     screen.script_input(kAnswers);
@@ -189,8 +189,8 @@ TEST(SetupFile, AnotherRunsLockIsWaitedForWithoutALimitAtTheKeyboard) {
     }
     EXPECT_EQ(clock.waits().size(), c.waits);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], std::string(14, ' ') + "Waiting for the other HgBell in this folder to finish." +
-                            std::string(12, ' '));
+    EXPECT_EQ(shown[0],
+              std::string(14, ' ') + "Waiting for the other HgBell in this folder to finish." + std::string(12, ' '));
     EXPECT_EQ(shown[1], c.keyboard ? std::string(14, ' ') + "The answers are kept until then; Ctrl-C gives up." +
                                          std::string(17, ' ')
                                    : std::string(80, ' '));

@@ -260,7 +260,9 @@ TEST(SetupScreens, BytesCallersTerminalsActOnAreRefusedThoseTheyShowAreKept) {
       {"\x0F", "byte 15 (SI)"},
       {"x\x18", "byte 24 (CAN)"},
       {"x\x05", "byte 5 (ENQ)"},
-      {"\x9B" "31m", "byte 155 (CSI)"},
+      {"\x9B"
+       "31m",
+       "byte 155 (CSI)"},
       {"x\xFF", "byte 255 (IAC)"},
       {"x\x7F", "byte 127 (DEL)"},
       {"ding\a", "byte 7 (BEL)"},
