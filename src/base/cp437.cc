@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/terminal_bytes.h"
+
 namespace hgbell::cp437 {
 
 namespace {
@@ -78,10 +80,23 @@ std::string utf8_of(char32_t c) {
   return out;
 }
 
+char32_t shown_character_of(unsigned char byte) {
+  if (byte > 0 && byte < 0x20 && !terminal_bytes::acted_on(byte)) return kControlPictures[byte];
+  return character_of(byte);
+}
+
+std::optional<unsigned char> shown_byte_of(char32_t character) {
+  if (const std::optional<unsigned char> control = control_shown_as(character)) {
+    if (terminal_bytes::acted_on(*control)) return std::nullopt;
+    return control;
+  }
+  return byte_of(character);
+}
+
 std::string to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char byte : bytes) out += utf8_of(character_of(static_cast<unsigned char>(byte)));
+  for (const char byte : bytes) out += utf8_of(shown_character_of(static_cast<unsigned char>(byte)));
   return out;
 }
 
@@ -94,7 +109,7 @@ std::optional<FromUtf8> from_utf8(std::string_view text) {
         break;
       case Utf8Decoder::Result::kCharacter:
         if (result.missing) break;  // still checked for being UTF-8 to the end
-        if (const std::optional<unsigned char> mapped = byte_of(decoder.character())) {
+        if (const std::optional<unsigned char> mapped = shown_byte_of(decoder.character())) {
           result.bytes.push_back(static_cast<char>(*mapped));
         } else {
           result.missing = decoder.character();

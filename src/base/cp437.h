@@ -8,9 +8,9 @@ namespace hgbell::cp437 {
 
 /// Code page 437, the PC's own and so the BBS's: every text the program
 /// keeps (hgbell.cfg, the user file, the bulletins) is bytes of it. Bytes
-/// below 128 are ASCII; only the upper 128 are translated, since the low
-/// graphics (smileys, arrows) would stand for control bytes the program
-/// gives their ASCII meaning.
+/// below 128 are ASCII. A control byte that callers' terminals show as its
+/// picture (terminal_bytes) is that picture in UTF-8, both ways; one they
+/// act on keeps its ASCII meaning, and its picture has no byte.
 
 /// The character (Unicode code point) of a byte.
 char32_t character_of(unsigned char byte);
@@ -22,13 +22,20 @@ std::optional<unsigned char> byte_of(char32_t character);
 /// is the control, not the picture.
 std::optional<unsigned char> control_shown_as(char32_t character);
 
+/// character_of, but a control byte that terminals show as its picture
+/// (3, the heart) is the picture.
+char32_t shown_character_of(unsigned char byte);
+/// byte_of, and the pictures of the control bytes that terminals show as
+/// pictures; nothing for the picture of one they act on (U+2190 for ESC).
+std::optional<unsigned char> shown_byte_of(char32_t character);
+
 /// The character as UTF-8.
 std::string utf8_of(char32_t character);
-/// The bytes as UTF-8, for a terminal that shows UTF-8.
+/// The bytes as UTF-8 (shown_character_of), for a terminal that shows UTF-8.
 std::string to_utf8(std::string_view bytes);
 
-/// UTF-8 text in the code page: the bytes, or the first character the code
-/// page lacks.
+/// UTF-8 text in the code page (shown_byte_of): the bytes, or the first
+/// character the code page lacks.
 struct FromUtf8 {
   std::string bytes;
   std::optional<char32_t> missing;

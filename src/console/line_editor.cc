@@ -38,6 +38,16 @@ LineEditor::Step LineEditor::idle() {
   return step;
 }
 
+LineEditor::Step LineEditor::type_character(unsigned char byte) {
+  Step step;
+  if (state_ != State::kText) {
+    state_ = State::kText;  // an Escape alone before it, refused as after any key
+    beep(step);
+  }
+  type(std::string(1, static_cast<char>(byte)), step);
+  return step;
+}
+
 LineEditor::Step LineEditor::refuse() {
   Step step;
   beep(step);

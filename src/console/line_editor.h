@@ -40,6 +40,9 @@ class LineEditor {
   /// No byte came for a while: an Escape key pressed alone (or a sequence
   /// cut short) is refused, so it does not swallow the next key.
   Step idle();
+  /// A character typed as such, whatever its byte does as a key: the
+  /// picture of a control byte, which a UTF-8 keyboard sends as its own.
+  Step type_character(unsigned char byte);
   /// A key whose character no answer can hold: refused the way a key that
   /// would make the line too long is, with a beep and the line left as it
   /// was.

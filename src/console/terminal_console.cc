@@ -200,7 +200,9 @@ std::string TerminalConsole::edit_line() {
         case cp437::Utf8Decoder::Result::kMore:
           return {};
         case cp437::Utf8Decoder::Result::kCharacter:
-          if (const std::optional<unsigned char> mapped = cp437::byte_of(decoder.character())) {
+          if (const std::optional<unsigned char> mapped = cp437::shown_byte_of(decoder.character())) {
+            // A picture typed (the heart) is a character, not its control's key.
+            if (decoder.character() >= 0x80 && *mapped < 0x20) return editor.type_character(*mapped);
             return editor.feed(*mapped);
           }
           show_refusal(editor, input_row, input_column, decoder.character());

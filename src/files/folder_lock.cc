@@ -19,8 +19,10 @@ struct Identified {
 }  // namespace
 
 FolderLock::FolderLock(FileSystem& files, Clock& clock, const std::vector<LockedFolder>& folders,
-                       std::chrono::milliseconds limit, const std::function<void(const LockedFolder&)>& waiting) {
-  const std::chrono::milliseconds deadline = clock.steady() + limit;
+                       std::optional<std::chrono::milliseconds> limit, std::string_view failing,
+                       const std::function<void(const LockedFolder&)>& waiting) {
+  std::optional<std::chrono::milliseconds> deadline;
+  if (limit) deadline = clock.steady() + *limit;
   // A folder locked twice by one process would wait for itself: one lock
   // per folder, found by identity rather than by spelling.
   std::vector<Identified> order;
@@ -37,10 +39,11 @@ FolderLock::FolderLock(FileSystem& files, Clock& clock, const std::vector<Locked
     if (std::none_of(order.begin(), order.end(), same)) order.push_back(entry);
   }
   std::stable_sort(order.begin(), order.end(), [](const Identified& a, const Identified& b) { return a.id < b.id; });
-  for (const Identified& entry : order) take(files, clock, *entry.folder, deadline, waiting);
+  for (const Identified& entry : order) take(files, clock, *entry.folder, deadline, failing, waiting);
 }
 
-void FolderLock::take(FileSystem& files, Clock& clock, const LockedFolder& folder, std::chrono::milliseconds deadline,
+void FolderLock::take(FileSystem& files, Clock& clock, const LockedFolder& folder,
+                      std::optional<std::chrono::milliseconds> deadline, std::string_view failing,
                       const std::function<void(const LockedFolder&)>& waiting) {
   for (;;) {
     FileSystem::FolderLocking locking = files.lock_folder(folder.path, folder.label);
@@ -58,8 +61,9 @@ void FolderLock::take(FileSystem& files, Clock& clock, const LockedFolder& folde
       waited_ = true;
       waiting(folder);
     }
-    if (clock.steady() >= deadline) {
-      throw RunError("cannot run in " + folder.label, "another hgbell run in " + folder.label + " has not finished");
+    if (deadline && clock.steady() >= *deadline) {
+      throw RunError(std::string(failing) + " " + folder.label,
+                     "another hgbell run in " + folder.label + " has not finished");
     }
     if (const std::optional<int> stop = clock.wait(kRetryEvery)) throw StopRequest{*stop};
   }

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/clock.h"
@@ -46,10 +48,12 @@ class FolderLock {
   /// uses it to report, except the first. While another run holds a lock,
   /// `waiting` is called once with that folder and the lock is tried again
   /// every 100 ms, `clock` passing the time between tries and measuring
-  /// it; when it is still held after `limit`, RunError, with nothing
-  /// touched. A stop during the wait ends it (StopRequest), the locks
-  /// taken let go.
-  FolderLock(FileSystem& files, Clock& clock, const std::vector<LockedFolder>& folders, std::chrono::milliseconds limit,
+  /// it; when it is still held after `limit`, RunError ("`failing` <the
+  /// folder's label>: another hgbell run … has not finished"), with nothing
+  /// touched. Without a limit it waits until the lock is free. A stop
+  /// during the wait ends it (StopRequest), the locks taken let go.
+  FolderLock(FileSystem& files, Clock& clock, const std::vector<LockedFolder>& folders,
+             std::optional<std::chrono::milliseconds> limit, std::string_view failing,
              const std::function<void(const LockedFolder&)>& waiting);
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
@@ -60,7 +64,8 @@ class FolderLock {
   const std::vector<LockedFolder>& unlocked() const { return unlocked_; }
 
  private:
-  void take(FileSystem& files, Clock& clock, const LockedFolder& folder, std::chrono::milliseconds deadline,
+  void take(FileSystem& files, Clock& clock, const LockedFolder& folder,
+            std::optional<std::chrono::milliseconds> deadline, std::string_view failing,
             const std::function<void(const LockedFolder&)>& waiting);
 
   std::vector<std::unique_ptr<HeldLock>> locks_;

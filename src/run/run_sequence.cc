@@ -70,7 +70,7 @@ void run_mode(RunContext& context) {
   // Held to the end: a second run in this folder, or one from another folder
   // that names the same bulletins, waits for this one.
   const std::vector<LockedFolder> folders = folders_to_lock(paths);
-  const FolderLock lock(context.files, context.clock, folders, kOtherRunWait,
+  const FolderLock lock(context.files, context.clock, folders, kOtherRunWait, "cannot run in",
                         [&](const LockedFolder& folder) { screen.show_waiting(folder.path == "."); });
   if (lock.waited()) screen.clear_waiting();
   // Another run's replacement in progress looks like a leftover: where

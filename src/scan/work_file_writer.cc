@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/terminal_bytes.h"
 #include "board/work_files.h"
 #include "scan/byte_words.h"
 
@@ -18,17 +19,14 @@ namespace {
 constexpr std::size_t kPaddedWidth = 31;  // caller name and location in their work files
 constexpr std::size_t kTimeLength = 5;    // HH:MM at the end of the last-call stamp
 
-/// The word with each byte among the bytes of `text` that a terminal or
-/// reader acts on instead of showing a blank: a CR or LF would break the
-/// line, a byte 26 would end the file for its reader, and BEL, BS, HT, VT,
-/// FF and ESC would ring, move the cursor, clear the screen or start an
-/// escape sequence on every caller's terminal that shows the bulletin. The
-/// other bytes below 32 are glyphs in code page 437 and stay. Most texts
-/// hold no byte below 32, which a cheaper test tells first.
+/// The word with each byte among the bytes of `text` that a caller's
+/// terminal acts on (terminal_bytes::kActedOn) made a blank, so that no
+/// column of the bulletin moves. Most texts hold no byte below 32 and none
+/// above 127, which a cheaper test tells first.
 std::uint64_t blanked(std::uint64_t word, std::uint64_t text) {
-  if ((bytes_below(word, ' ') & text) == 0) return word;
-  std::uint64_t acting = bytes_equal(word, '\x1a') | bytes_equal(word, '\x1b');
-  for (unsigned char c = '\a'; c <= '\r'; ++c) acting |= bytes_equal(word, c);  // BEL BS HT LF VT FF CR
+  if (((bytes_below(word, ' ') | (word & repeated(0x80))) & text) == 0) return word;
+  std::uint64_t acting = 0;
+  for (const terminal_bytes::ActedOn& entry : terminal_bytes::kActedOn) acting |= bytes_equal(word, entry.byte);
   const std::uint64_t blanks = flagged_bytes(acting) & text;
   return (word & ~blanks) | (repeated(' ') & blanks);
 }

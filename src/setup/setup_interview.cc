@@ -10,6 +10,7 @@
 
 #include "base/cp437.h"
 #include "base/run_error.h"
+#include "base/terminal_bytes.h"
 #include "board/drive_file.h"
 #include "config/configuration.h"
 #include "files/folder_lock.h"
@@ -97,6 +98,19 @@ const char* unstorable_part(std::string_view answer) {
   return nullptr;
 }
 
+/// The first byte of an answer that a caller's terminal would act on, as
+/// "byte 27 (ESC)"; none when there is none. The paths are exempt: they name
+/// files of this machine, and no caller sees them.
+std::optional<std::string> acted_on_part(int number, std::string_view answer) {
+  if (number >= 6 && number <= 8) return std::nullopt;
+  for (const char byte : answer) {
+    if (const auto entry = terminal_bytes::entry_of(static_cast<unsigned char>(byte))) {
+      return "byte " + std::to_string(entry->byte) + " (" + std::string(entry->name) + ")";
+    }
+  }
+  return std::nullopt;
+}
+
 void show_question(Screen& screen, int number, const Question& question) {
   screen.write_line_at(2, 6, kLightCyan, kHeader);
   // "Question 10 of 10" is one character longer, so it starts one column left.
@@ -138,12 +152,18 @@ std::string ask(Console& console, int number, const std::string& warning) {
     }
     console.clear_screen();
     const char* part = unstorable_part(answer);
-    if (part == nullptr) return answer;
+    const std::optional<std::string> acted_on = part == nullptr ? acted_on_part(number, answer) : std::nullopt;
+    if (part == nullptr && !acted_on) return answer;
     if (!console.can_retype()) {
       throw RunError("cannot store answer " + std::to_string(number) + " in " + kConfigurationFile,
-                     std::string("it holds ") + part);
+                     part != nullptr ? std::string("it holds ") + part
+                                     : "it holds " + *acted_on + ", which callers' terminals act on");
     }
-    note = answer.find('"') != std::string::npos ? kDoubleQuoteNote : kControlNote;
+    if (acted_on) {
+      note = "B" + acted_on->substr(1) + " acts as a control on callers' terminals; leave it out.";
+    } else {
+      note = answer.find('"') != std::string::npos ? kDoubleQuoteNote : kControlNote;
+    }
     // What was typed ahead was meant for the questions after this one.
     console.discard_typed_ahead();
   }
@@ -201,9 +221,19 @@ void run_setup_interview(Console& console, FileSystem& files, Clock& clock, Acti
   {
     // Another setup or a run in this folder may be replacing its own files:
     // leftovers are only taken for such while no other can be.
-    const FolderLock lock(files, clock, {{".", "this folder"}}, kOtherRunWait, [&](const LockedFolder&) {
-      console.write_line_at(12, 15, kYellow, "Waiting for the other HgBell in this folder to finish.");
-    });
+    // At the keyboard the wait has no limit: ten answers typed are not
+    // thrown away for another's slowness, and Ctrl-C gives up. From a file
+    // or a pipe nobody may be there to see it, so it ends as a run's does.
+    const bool keyboard = console.can_retype();
+    const std::optional<std::chrono::milliseconds> limit =
+        keyboard ? std::nullopt : std::optional<std::chrono::milliseconds>(kOtherRunWait);
+    const FolderLock lock(
+        files, clock, {{".", "this folder"}}, limit, "setup cannot replace hgbell.cfg in", [&](const LockedFolder&) {
+          console.write_line_at(12, 15, kYellow, "Waiting for the other HgBell in this folder to finish.");
+          if (keyboard) {
+            console.write_line_at(13, 15, kYellow, "The answers are kept until then; Ctrl-C gives up.");
+          }
+        });
     // hgbell.env first: should hgbell.cfg then fail, the earlier one stays,
     // and the drives written are those that the sysop gave.
     const std::map<char, std::string> drives = drives_to_keep(answers);

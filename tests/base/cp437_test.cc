@@ -33,11 +33,30 @@ TEST(Cp437, TheUpperHalfBothWays) {
   }
 }
 
-TEST(Cp437, AsciiAndControlBytesStayThemselves) {
-  const std::string ascii = bytes_from(0, 128);
-  EXPECT_EQ(cp437::to_utf8(ascii), ascii);
-  ASSERT_TRUE(cp437::from_utf8(ascii).has_value());
-  EXPECT_EQ(cp437::from_utf8(ascii)->bytes, ascii);
+// A control byte that callers' terminals show as its picture is that
+// picture both ways; one they act on stays the control, and its picture has
+// no byte.
+TEST(Cp437, ControlBytesArePicturesUnlessTerminalsActOnThem) {
+  const struct {
+    unsigned char byte;
+    const char* utf8;  // as shown; the byte itself when it is acted on
+  } cases[] = {
+      {0x01, "\u263a"}, {0x03, "\u2665"}, {0x04, "\u2666"}, {0x06, "\u2660"}, {0x10, "\u25ba"}, {0x12, "\u2195"},
+      {0x14, "\u00b6"}, {0x19, "\u2193"}, {0x1F, "\u25bc"}, {0x00, nullptr},  {0x05, nullptr},  {0x07, nullptr},
+      {0x08, nullptr},  {0x09, nullptr},  {0x0A, nullptr},  {0x0D, nullptr},  {0x0E, nullptr},  {0x0F, nullptr},
+      {0x11, nullptr},  {0x13, nullptr},  {0x18, nullptr},  {0x1A, nullptr},  {0x1B, nullptr},  {0x7F, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("byte " + std::to_string(c.byte));
+    const std::string byte(1, static_cast<char>(c.byte));
+    const std::string shown = c.utf8 != nullptr ? c.utf8 : byte;
+    EXPECT_EQ(cp437::to_utf8(byte), shown);
+    ASSERT_TRUE(cp437::from_utf8(shown).has_value());
+    EXPECT_EQ(cp437::from_utf8(shown)->bytes, byte);
+  }
+  const std::string printable = bytes_from(32, 95);
+  EXPECT_EQ(cp437::to_utf8(printable), printable);
+  EXPECT_EQ(cp437::from_utf8(printable)->bytes, printable);
 }
 
 TEST(Cp437, Utf8ThatIsNotInTheCodePageOrNotUtf8) {
@@ -50,7 +69,9 @@ TEST(Cp437, Utf8ThatIsNotInTheCodePageOrNotUtf8) {
   } cases[] = {
       {"a name with accents", "Café Röhrich BBS", true, "Caf\x82 R\x94hrich BBS", 0},
       {"the euro sign", "5 €", true, "5 ", 0x20AC},
-      {"a smiley, which the code page has only as a control byte", "\u263a", true, "", 0x263A},
+      {"a smiley, the picture of byte 1, which terminals show", "\u263a!", true, "\x01!", 0},
+      {"the picture of ESC, which terminals act on", "a\u2190", true, "a", 0x2190},
+      {"the picture of XOFF", "\u203c", true, "", 0x203C},
       {"outside the BMP", "x\U0001F600", true, "x", 0x1F600},
       {"code page 437 bytes, which are no UTF-8", "Caf\x82", false, "", 0},
       {"a character cut short at the end", "Caf\xc3", false, "", 0},

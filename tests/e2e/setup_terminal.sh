@@ -52,7 +52,7 @@ file_answers() {
 }
 # utf8_expected: $work/five.expected, the hgbell.cfg of the UTF-8 answers.
 utf8_expected() {
-  printf '"Caf\202 uro Night BBS"\r\n"Rowan Harrow"\r\n"R\224hrich "\r\n"Ann"\r\n"Co"\r\n' >"$work/five.expected"
+  printf '"Caf\202 uro Night BBS"\r\n"Rowan Harrow"\r\n"R\224hrich "\r\n"Ann"\r\n"C\003o"\r\n' >"$work/five.expected"
   printf '"Caf\303\251/U.DAT"\r\n"B.BBS"\r\n"b.bbs"\r\n"R"\r\n"N"\r\n' >>"$work/five.expected"
 }
 # posix_keys: skips the case under the Windows build, whose console itself
@@ -292,12 +292,13 @@ case_utf8_terminal() {
   expect_row 8 ""
   type_text "Ann"
   keys Enter
-  # The picture of a control byte is refused, saying what that byte would do.
+  # The picture of a control byte that callers' terminals show as a picture
+  # is typed in; that of one they act on is refused, saying what it would do.
   wait_for "Question 5 of 10"
-  type_text "C♥o"
-  wait_for "U+2665"
-  expect_row 9 "     Co"
-  expect_row 14 "     Not typed: U+2665, which a PC shows for control byte 3: sent to callers,"
+  type_text "C♥←o"
+  wait_for "U+2190"
+  expect_row 9 "     C♥o"
+  expect_row 14 "     Not typed: U+2190, which a PC shows for control byte 27: sent to callers,"
   expect_row 15 "       that byte acts as a control instead."
   keys Enter
   # The paths are stored as typed, for this machine to open.
@@ -316,7 +317,7 @@ case_utf8_answers_from_a_file() {
   utf8_expected
   six="$work/six"
   mkdir "$six"
-  printf '\357\273\277Caf\303\251 uro Night BBS\nRowan Harrow\nRöhrich \nAnn\nCo\nCafé/U.DAT\nB.BBS\nb.bbs\nR\nN\n' \
+  printf '\357\273\277Caf\303\251 uro Night BBS\nRowan Harrow\nRöhrich \nAnn\nC♥o\nCafé/U.DAT\nB.BBS\nb.bbs\nR\nN\n' \
     >"$six/answers.txt"  # as Notepad saves it, with a byte order mark
   locale=C.UTF-8 start "$six" setup "<answers.txt"
   finished "$six"

@@ -30,13 +30,14 @@ TEST(FolderLock, ASecondRunWaitsSaysSoOnceAndGivesUpAtItsLimit) {
   testing::TestClock clock;
   int first_waits = 0;
   std::optional<FolderLock> first;
-  first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0), [&](const LockedFolder&) { ++first_waits; });
+  first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0), "cannot run in",
+                [&](const LockedFolder&) { ++first_waits; });
   EXPECT_FALSE(first->waited());
   EXPECT_EQ(first_waits, 0);
 
   std::vector<std::string> waited_for;
   const RunError error = testing::run_error_of([&] {
-    FolderLock second(system_file_system(), clock, kThisFolder, milliseconds(350),
+    FolderLock second(system_file_system(), clock, kThisFolder, milliseconds(350), "cannot run in",
                       [&](const LockedFolder& folder) { waited_for.push_back(folder.path); });
   });
   EXPECT_STREQ(error.what(), "cannot run in this folder: another hgbell run in this folder has not finished");
@@ -45,7 +46,7 @@ TEST(FolderLock, ASecondRunWaitsSaysSoOnceAndGivesUpAtItsLimit) {
 
   // Once the first run is gone, the folder is free again at once.
   first.reset();
-  FolderLock third(system_file_system(), clock, kThisFolder, milliseconds(0),
+  FolderLock third(system_file_system(), clock, kThisFolder, milliseconds(0), "cannot run in",
                    [&](const LockedFolder&) { ++first_waits; });
   EXPECT_FALSE(third.waited());
   EXPECT_EQ(first_waits, 0);
@@ -72,7 +73,8 @@ TEST(FolderLock, AWaitEndsWhenTheLockIsFreedOrAStopComes) {
     testing::TempDir dir;
     testing::TestClock clock;
     std::optional<FolderLock> first;
-    first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0), [](const LockedFolder&) {});
+    first.emplace(system_file_system(), clock, kThisFolder, milliseconds(0), "cannot run in",
+                  [](const LockedFolder&) {});
     clock.script([&](int wait) -> std::optional<int> {
       if (wait == c.freed_at) first.reset();
       if (c.stop_at && wait == *c.stop_at) return 130;
@@ -80,7 +82,8 @@ TEST(FolderLock, AWaitEndsWhenTheLockIsFreedOrAStopComes) {
     });
     std::optional<FolderLock> second;
     try {
-      second.emplace(system_file_system(), clock, kThisFolder, kOtherRunWait, [](const LockedFolder&) {});
+      second.emplace(system_file_system(), clock, kThisFolder, kOtherRunWait, "cannot run in",
+                     [](const LockedFolder&) {});
       EXPECT_TRUE(c.taken);
       EXPECT_TRUE(second->waited());
     } catch (const StopRequest& stop) {
@@ -92,7 +95,8 @@ TEST(FolderLock, AWaitEndsWhenTheLockIsFreedOrAStopComes) {
     second.reset();
     first.reset();
     EXPECT_FALSE(
-        FolderLock(system_file_system(), clock, kThisFolder, milliseconds(0), [](const LockedFolder&) {}).waited());
+        FolderLock(system_file_system(), clock, kThisFolder, milliseconds(0), "cannot run in", [](const LockedFolder&) {
+        }).waited());
   }
 }
 
@@ -107,18 +111,20 @@ TEST(FolderLock, OneFolderUnderManySpellingsIsLockedOnce) {
       {"./", "the folder ./"}, {"other/", "the folder other/"}, {"missing", "the folder missing"}};
   std::optional<FolderLock> run;
   testing::TestClock clock;
-  run.emplace(system_file_system(), clock, folders, milliseconds(0), [](const LockedFolder&) {});
+  run.emplace(system_file_system(), clock, folders, milliseconds(0), "cannot run in", [](const LockedFolder&) {});
   EXPECT_FALSE(run->waited());
   EXPECT_TRUE(run->unlocked().empty());
 
   // Each of them is held against another run, whatever it calls it.
   for (const LockedFolder& folder : {LockedFolder{"sub/..", "the folder sub/.."}, LockedFolder{"other/.", "other"}}) {
     SCOPED_TRACE(folder.path);
-    EXPECT_THROW(FolderLock(system_file_system(), clock, {folder}, milliseconds(0), [](const LockedFolder&) {}),
-                 RunError);
+    EXPECT_THROW(
+        FolderLock(system_file_system(), clock, {folder}, milliseconds(0), "cannot run in", [](const LockedFolder&) {}),
+        RunError);
   }
   run.reset();
-  FolderLock again(system_file_system(), clock, {{"other/.", "other"}}, milliseconds(0), [](const LockedFolder&) {});
+  FolderLock again(system_file_system(), clock, {{"other/.", "other"}}, milliseconds(0), "cannot run in",
+                   [](const LockedFolder&) {});
   EXPECT_FALSE(again.waited());
 }
 
@@ -143,10 +149,11 @@ TEST(FolderLock, FoldersAreLockedInOneOrderWhateverOrderTheyAreNamedIn) {
   LockOrder two;
   testing::TestClock clock;
   {
-    FolderLock first(one, clock, {{"node1", "node1"}, {"node2", "node2"}}, milliseconds(0), [](const LockedFolder&) {});
+    FolderLock first(one, clock, {{"node1", "node1"}, {"node2", "node2"}}, milliseconds(0), "cannot run in",
+                     [](const LockedFolder&) {});
   }
   {
-    FolderLock second(two, clock, {{"node2", "node2"}, {"node1", "node1"}}, milliseconds(0),
+    FolderLock second(two, clock, {{"node2", "node2"}, {"node1", "node1"}}, milliseconds(0), "cannot run in",
                       [](const LockedFolder&) {});
   }
   ASSERT_EQ(one.order.size(), 2u);
@@ -175,7 +182,7 @@ TEST(FolderLock, TheOrderIsThatOfTheFoldersIdentitiesNotOfTheirNames) {
     files.show_identities({{"a", 30}, {"b", 10}, {"c", 20}});
     testing::TestClock clock;
     {
-      FolderLock run(files, clock, folders, milliseconds(0), [](const LockedFolder&) {});
+      FolderLock run(files, clock, folders, milliseconds(0), "cannot run in", [](const LockedFolder&) {});
     }
     EXPECT_EQ(files.order, (std::vector<std::string>{"b", "c", "a"}));
   }

@@ -214,24 +214,43 @@ TEST_F(CallersScan, OneTodayRecordWrittenAsItsFieldsSay) {
       {"glyph control bytes and 8-bit letters are kept",
        RecordBuilder()
            .real_name("A\x03"
-                      "B\x01\x82\xE1\x7F\x1F\xFF")
+                      "B\x01\x82\xE1\x10\x1F\x9A")
            .location(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L'))
            .last_call("03/05/24 10:10"),
        quoted("A\x03"
-              "B\x01\x82\xE1\x7F\x1F\xFF" +
+              "B\x01\x82\xE1\x10\x1F\x9A" +
               blanks(22)),
        quoted(std::string("\x80\x9F\x20\x19", 4) + std::string(26, 'L') + " "), "\"\"\r\n", "0\r\n", "\"10:10\"\r\n",
        0},
+      // Flow control, character sets, cancels, the answerback, CSI, DEL
+      // and telnet's IAC: each a blank, the heart beside them kept.
+      {"the link's and the terminal's other controls become blanks",
+       RecordBuilder()
+           .real_name("A\x13"
+                      "B\x11"
+                      "C\x0E"
+                      "D\x0F"
+                      "E\x18"
+                      "F\x05"
+                      "G\x9B"
+                      "H")
+           .location("\x03\x7F\xFF\x03")
+           .first_call("\x9B\x13/05/24")
+           .last_call("03/05/24 1\x18"
+                      "0\xFF"
+                      "0"),
+       quoted("A B C D E F G H" + blanks(16)), quoted("\x03  \x03" + blanks(27)), "\"  /05/24\"\r\n", "0\r\n",
+       "\"1 0 0\"\r\n", 0},
       {"time is the last five characters", RecordBuilder().first_call("3/05/24").last_call("03/05/24a10h07"),
        quoted(blanks(31)), quoted(blanks(31)), "\"3/05/24\"\r\n", "0\r\n", "\"10h07\"\r\n", 0},
       {"the bytes beside the blanked ones are kept",
        RecordBuilder()
-           .real_name("\x06\a\x0E\r\x19\x1A\x1B\x1C")
-           .location("\x1C\x1B\x0E\r\x06\a\x19\x1A\x0E\n")
-           .first_call("\x0E\n\x06\a\x19\x1A")
-           .last_call("03/05/24 \x1B\x1C\r\x0E"),
-       quoted("\x06 \x0E \x19  \x1C" + blanks(23)), quoted("\x1C \x0E \x06 \x19 \x0E " + blanks(21)),
-       "\"\x0E \x06 \x19 \"\r\n", "0\r\n", "\"  \x1C \x0E\"\r\n", 0},
+           .real_name("\x06\a\x10\r\x19\x1A\x1B\x1C")
+           .location("\x1C\x1B\x10\r\x06\a\x19\x1A\x10\n")
+           .first_call("\x10\n\x06\a\x19\x1A")
+           .last_call("03/05/24 \x1B\x1C\r\x10"),
+       quoted("\x06 \x10 \x19  \x1C" + blanks(23)), quoted("\x1C \x10 \x06 \x19 \x10 " + blanks(21)),
+       "\"\x10 \x06 \x19 \"\r\n", "0\r\n", "\"  \x1C \x10\"\r\n", 0},
       {"texts ending at a multiple of eight bytes",
        RecordBuilder()
            .real_name("ABCDEFGHIJKLMNOPQRSTUVWX")

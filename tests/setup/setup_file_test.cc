@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,11 +9,13 @@
 #include "base/run_error.h"
 #include "config/configuration.h"
 #include "ending/system_clock.h"
+#include "files/folder_lock.h"
 #include "setup/setup_interview.h"
 #include "support/faulty_file_system.h"
 #include "support/run_error_of.h"
 #include "support/screen_model.h"
 #include "support/temp_dir.h"
+#include "support/test_clock.h"
 
 namespace hgbell {
 namespace {
@@ -134,6 +137,75 @@ TEST(SetupFile, TheFileIsMadeOnlyOnceTheTenAnswersAreIn) {
   EXPECT_STREQ(error.what(), "cannot create hgbell.cfg: Read-only file system");
   EXPECT_EQ(screen.clear_count(), 10) << "not every question was asked first";
   EXPECT_TRUE(names_in(dir).empty());
+}
+
+// Another run holds the folder when the answers are in. At the keyboard
+// setup waits for it however long it takes, saying so, and a stop (Ctrl-C)
+// is the only way out; from a file it gives up after a minute, as a run
+// does, saying that it was setup. Steady time passes only in the waits.
+TEST(SetupFile, AnotherRunsLockIsWaitedForWithoutALimitAtTheKeyboard) {
+  using std::chrono::milliseconds;
+  struct Case {
+    const char* what;
+    bool keyboard;
+    int freed_at;                // the wait at which the other run ends; -1: never
+    std::optional<int> stop_at;  // the wait that finds a stop
+    const char* error;           // nullptr: hgbell.cfg written
+    std::size_t waits;
+  };
+  const Case cases[] = {
+      {"at the keyboard, freed after ten minutes", true, 6000, std::nullopt, nullptr, 6001},
+      {"at the keyboard, Ctrl-C gives up", true, -1, 900, nullptr, 901},
+      {"from a file, freed within the minute", false, 599, std::nullopt, nullptr, 600},
+      {"from a file, given up after a minute", false, -1, std::nullopt,
+       "setup cannot replace hgbell.cfg in this folder: another hgbell run in this folder has not finished", 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    testing::TestClock other_clock;
+    std::optional<FolderLock> other;
+    other.emplace(system_file_system(), other_clock, std::vector<LockedFolder>{{".", "this folder"}}, milliseconds(0),
+                  "cannot run in", [](const LockedFolder&) {});
+    ScreenModel screen;
+    screen.set_can_retype(c.keyboard);
+    screen.script_input(kAnswers);
+    testing::TestClock clock;
+    std::vector<std::string> shown;
+    clock.script([&](int wait) -> std::optional<int> {
+      if (wait == 0) shown = {screen.row_text(12), screen.row_text(13)};
+      if (wait == c.freed_at) other.reset();
+      if (c.stop_at && wait == *c.stop_at) return 130;
+      return std::nullopt;
+    });
+    bool stopped = false;
+    std::optional<RunError> error;
+    try {
+      run_setup_interview(screen, system_file_system(), clock, Acting::kAsUser);
+    } catch (const StopRequest& stop) {
+      stopped = stop.status == 130;
+    } catch (const RunError& e) {
+      error = e;
+    }
+    EXPECT_EQ(clock.waits().size(), c.waits);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0],
+              std::string(14, ' ') + "Waiting for the other HgBell in this folder to finish." + std::string(12, ' '));
+    EXPECT_EQ(shown[1], c.keyboard ? std::string(14, ' ') + "The answers are kept until then; Ctrl-C gives up." +
+                                         std::string(17, ' ')
+                                   : std::string(80, ' '));
+    EXPECT_EQ(stopped, c.stop_at.has_value());
+    if (c.error != nullptr) {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_STREQ(error->what(), c.error);
+    } else {
+      EXPECT_FALSE(error.has_value()) << error->what();
+    }
+    EXPECT_EQ(dir.exists("hgbell.cfg"), c.error == nullptr && !c.stop_at) << "written only once the lock is free";
+    if (dir.exists("hgbell.cfg")) {
+      EXPECT_EQ(dir.read_file("hgbell.cfg"), kWritten);
+    }
+  }
 }
 
 }  // namespace

@@ -273,12 +273,70 @@ TEST(SetupScreens, BytesThatCannotBeReadBackAreRefusedAsADoubleQuoteIs) {
       expect_row(screen, {12, 6, 12, "NUL, CR, LF and Ctrl-Z cannot be stored in HGBELL.CFG; leave them out."});
     }
   }
-  // Other control bytes are stored and read back as typed: a sysop may mean them.
+}
+
+// What callers' terminals act on is refused in an answer they are shown, as
+// the scan blanks it in a caller's record; the control bytes they show as
+// pictures (3, the heart) are stored as typed. The paths are no caller's.
+TEST(SetupScreens, BytesCallersTerminalsActOnAreRefusedThoseTheyShowAreKept) {
+  const struct {
+    std::string answer;
+    const char* refused;  // nullptr: stored as typed
+  } cases[] = {
+      {"C\x03o", nullptr},
+      {"\x01\x02\x10\x1F\x9A\xE1", nullptr},
+      {"Bad\x1b[2J", "byte 27 (ESC)"},
+      {"Go\x13", "byte 19 (XOFF)"},
+      {"Go\x11", "byte 17 (XON)"},
+      {"\x0Eqqq", "byte 14 (SO)"},
+      {"\x0F", "byte 15 (SI)"},
+      {"x\x18", "byte 24 (CAN)"},
+      {"x\x05", "byte 5 (ENQ)"},
+      {"\x9B"
+       "31m",
+       "byte 155 (CSI)"},
+      {"x\xFF", "byte 255 (IAC)"},
+      {"x\x7F", "byte 127 (DEL)"},
+      {"ding\a", "byte 7 (BEL)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    // From a file: stored, or an error naming the answer and the byte.
+    {
+      testing::TempDir dir;
+      ScreenModel screen;
+      screen.set_can_retype(false);
+      screen.script_input({"1", c.answer, "3", "4", "5", "6", "7", "8", "9", "10"});
+      if (c.refused == nullptr) {
+        run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
+        EXPECT_EQ(read_configuration(system_file_system()).sysop_name, c.answer);
+      } else {
+        EXPECT_EQ(testing::run_error_of([&] {
+                    run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
+                  }).what(),
+                  std::string("cannot store answer 2 in hgbell.cfg: it holds ") + c.refused +
+                      ", which callers' terminals act on");
+        EXPECT_FALSE(dir.exists("hgbell.cfg"));
+      }
+    }
+    if (c.refused == nullptr) continue;
+    // At the keyboard: the question again, with the note.
+    testing::TempDir dir;
+    ScreenModel screen;
+    screen.script_input({"1", c.answer, ScreenModel::kBreak});
+    EXPECT_THROW(run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser), BreakRequest);
+    EXPECT_EQ(screen.text_at(4, 34, 16), "Question 2 of 10");
+    std::string note = std::string(c.refused) + " acts as a control on callers' terminals; leave it out.";
+    note[0] = 'B';
+    expect_row(screen, {12, 6, 12, note});
+  }
+  // A path may hold them: it is this machine's name of a file.
   testing::TempDir dir;
   ScreenModel screen;
-  screen.script_input({"\x1b[1mB\x01\x7f", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+  screen.set_can_retype(false);
+  screen.script_input({"1", "2", "3", "4", "5", "U\x1b.DAT", "7", "8", "9", "10"});
   run_setup_interview(screen, system_file_system(), system_clock(), Acting::kAsUser);
-  EXPECT_EQ(read_configuration(system_file_system()).board_name, "\x1b[1mB\x01\x7f");
+  EXPECT_EQ(read_configuration(system_file_system()).user_file_path, "U\x1b.DAT");
 }
 
 // A keyboard refuses such a character as it is typed (the terminal's

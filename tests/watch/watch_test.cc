@@ -161,7 +161,7 @@ TEST_F(Watch, ABulletinDeletedByHandIsWrittenAgain) {
 TEST_F(Watch, AStopWhileARunWaitsForAnotherRunsLockEndsTheWatchAtOnce) {
   testing::TestClock other_clock;
   const FolderLock other(system_file_system(), other_clock, {{".", "this folder"}}, std::chrono::milliseconds(0),
-                         [](const LockedFolder&) {});
+                         "cannot run in", [](const LockedFolder&) {});
   const int status = board_.watch([&](int wait) -> std::optional<int> {
     if (wait == 3) return kExitBreak;
     return std::nullopt;
