@@ -178,6 +178,32 @@ case_created_int() { at_creation INT; }
 case_created_term() { at_creation TERM; }
 case_created_hup() { at_creation HUP; }
 
+# Between the two replacements: the gate holds hgbell as its new MONO
+# bulletin takes the MONO's name, and SIGTERM goes then. The pair must
+# stay one run's: the ANSI bulletin takes its place too before the signal
+# ends the program.
+case_between_replaces() {
+  start_case between_replaces
+  cp "$medium" USERS.DAT
+  write_config "Signal BBS" "Sid Sysop" Sid "Cora Cosysop" Cora USERS.DAT RECENT.BBS RECENT.ANS R Y
+  gate "HGBELL_GATE_RENAMES=RECENT.BBS"
+  launch
+  held=$(gate_wait_held "$pid")
+  kill -TERM "$pid"
+  gate_release
+  wait_end
+  check_terminal
+  expect_killed_by "$(signal_number TERM)"
+  bulletins_intact
+  local mono=new ansi=new
+  cmp -s RECENT.BBS RECENT.BBS.kept && mono=earlier
+  cmp -s RECENT.ANS RECENT.ANS.kept && ansi=earlier
+  [ "$mono" = "$ansi" ] || fail "$case_name: a $mono MONO bulletin beside an $ansi ANSI one ($held)"
+  no_temporary_files .
+  note "$case_name: SIGTERM between the replacements ($held); the pair is the $mono one"
+  finish_case
+}
+
 # in_setup SIGNAL: while setup waits for typed input: the terminal is in raw mode then.
 in_setup() {
   local signal=$1 number

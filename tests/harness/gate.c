@@ -15,6 +15,8 @@
  *   CREATES=GLOB once an open() (as root an openat()) that creates a file
  *                whose name matches GLOB returns: the file exists, the
  *                program has only just been told its descriptor.
+ *   RENAMES=GLOB once a rename() (or renameat()) onto a name that matches
+ *                GLOB returns: the file has just taken that name.
  * A hold writes a line saying where it holds to the file HELD (whole when it
  * appears: written aside, then renamed), then waits for one byte on the FIFO
  * FIFO. A test that is gone never sends it: after TIMEOUT seconds (120 by
@@ -54,6 +56,8 @@ typedef int (*poll_fn)(struct pollfd*, nfds_t, int);
 typedef int (*ppoll_fn)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
 typedef int (*nanosleep_fn)(const struct timespec*, struct timespec*);
 typedef int (*clock_nanosleep_fn)(clockid_t, int, const struct timespec*, struct timespec*);
+typedef int (*rename_fn)(const char*, const char*);
+typedef int (*renameat_fn)(int, const char*, int, const char*);
 
 /* The definition the program would have called without the gate: the C
  * library's, or the sanitizer runtime's interceptor, which calls the C
@@ -282,6 +286,32 @@ int openat64(int folder, const char* path, int flags, ...) {
   int fd = real_openat64(folder, path, flags, mode);
   after_open(path, flags, fd);
   return fd;
+}
+
+static void after_rename(const char* to, int result) {
+  const char* pattern = setting("HGBELL_GATE_RENAMES");
+  if (held || pattern == NULL || result != 0) return;
+  const int saved_errno = errno;
+  if (fnmatch(pattern, name_of(to), 0) == 0) {
+    char where[PATH_MAX + 64];
+    snprintf(where, sizeof where, "renames: held as a rename onto %s returns", name_of(to));
+    hold(where);
+  }
+  errno = saved_errno;
+}
+
+int rename(const char* from, const char* to) {
+  NEXT(rename_fn, rename);
+  int result = real_rename(from, to);
+  after_rename(to, result);
+  return result;
+}
+
+int renameat(int from_folder, const char* from, int to_folder, const char* to) {
+  NEXT(renameat_fn, renameat);
+  int result = real_renameat(from_folder, from, to_folder, to);
+  after_rename(to, result);
+  return result;
 }
 
 static void log_wait(const char* kind, long long milliseconds) {
