@@ -85,11 +85,22 @@ mutant() {
     echo "FAIL $name: the patch no longer applies" >"$verdict"
     return
   fi
-  if ! cmake --build "$tree/build" -j "$jobs" >>"$log" 2>&1; then
+  # A fault of the Windows build ("# Build: windows") is planted in the
+  # copy's Windows test build, made the first time one needs it, and its
+  # tests run under wine.
+  local build=$tree/build runner=()
+  if [ "$(sed -n 's/^# Build: *//p' "$patch" | head -n 1)" = windows ]; then
+    build=$tree/build-win-test
+    runner=(bash "$tree/tests/harness/with-wineserver.sh" "$build/wine-prefix")
+    [ -f "$build/CMakeCache.txt" ] ||
+      cmake -S "$tree" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHGBELL_MINGW_THREADS=posix \
+        -DCMAKE_TOOLCHAIN_FILE="$tree/cmake/toolchain/mingw-w64-i686.cmake" >>"$log" 2>&1
+  fi
+  if ! cmake --build "$build" -j "$jobs" >>"$log" 2>&1; then
     echo "FAIL $name: the build fails with it" >"$verdict"
   else
     local named_log=$scratch/$name.named.log failed missed=() others=""
-    (cd "$tree/build" && ctest -j "$jobs" --timeout 300 --label-exclude race -R "$regex") >"$named_log" 2>&1
+    (cd "$build" && "${runner[@]}" ctest -j "$jobs" --timeout 300 --label-exclude race -R "$regex") >"$named_log" 2>&1
     cat "$named_log" >>"$log"
     failed=$(failed_tests "$named_log")
     local ran
@@ -104,7 +115,7 @@ mutant() {
       fi
     done
     if [ -n "${MUTANT_FULL:-}" ]; then
-      (cd "$tree/build" && ctest -j "$jobs" --timeout 300 --label-exclude race -E "$regex") >"$scratch/$name.rest.log" 2>&1
+      (cd "$build" && "${runner[@]}" ctest -j "$jobs" --timeout 300 --label-exclude race -E "$regex") >"$scratch/$name.rest.log" 2>&1
       cat "$scratch/$name.rest.log" >>"$log"
       others=$(failed_tests "$scratch/$name.rest.log" | tr '\n' ' ')
       others="; the rest of the suite: ${others:-none caught it}"

@@ -51,5 +51,31 @@ TEST(WatchDrives, ACorrectedHgbellEnvIsTakenWithoutARestart) {
   EXPECT_EQ(mono.rows, 4);
 }
 
+// The user file is missing when the watch starts, and comes under another
+// spelling of its name, which the DOS path's case-blind lookup finds: the
+// paths are read again at each look while it is missing, so the first look
+// after it comes runs, well before the failed run's retry after 10 s would.
+TEST(WatchDrives, AMissingUserFileIsFoundUnderAnotherSpellingOfItsName) {
+  ::unsetenv("HGBELL_DRIVE_C");
+  testing::WatchBoard board;
+  std::string config = watch_config("Watch BBS");
+  config.replace(config.find("\"USERS.DAT\""), 11, "\"C:\\MWORK\\USERS.DAT\"");
+  board.dir.write_file("hgbell.cfg", config);
+  std::filesystem::create_directories("srv/mwork");
+  board.dir.write_file("hgbell.env", "HGBELL_DRIVE_C=" + board.dir.path() + "/srv\n");
+  const int status = board.watch([&](int wait) -> std::optional<int> {
+    if (wait == 0) {
+      EXPECT_FALSE(board.dir.exists("RECENT.BBS"));
+      board.dir.write_file("srv/mwork/users.dat", todays_callers(2));
+    }
+    if (wait == 4) return kExitSuccess;
+    return std::nullopt;
+  });
+  EXPECT_EQ(status, kExitSuccess);
+  EXPECT_NE(board.dir.read_file("watch.out").find("hgbell: wrote RECENT.BBS and RECENT.ANS, 2 callers"),
+            std::string::npos)
+      << board.dir.read_file("watch.out");
+}
+
 }  // namespace
 }  // namespace hgbell
