@@ -20,7 +20,7 @@ TEST(FolderLockWin32, TheLockFileLivesAsLongAsTheLock) {
   testing::TestClock clock;
   std::optional<FolderLock> lock;
   lock.emplace(system_file_system(), clock, std::vector<LockedFolder>{{".", "this folder"}},
-               std::chrono::milliseconds(0), [](const LockedFolder&) {});
+               std::chrono::milliseconds(0), "cannot run in", [](const LockedFolder&) {});
   EXPECT_TRUE(dir.exists(FolderLock::kLockFileName));
   EXPECT_THROW(ItemReader(system_file_system(), FolderLock::kLockFileName), RunError)
       << "anyone else may open the lock file";
