@@ -29,8 +29,15 @@ version=$(sed -n 's/^project(hgbell VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")
 # The target's Debian architecture, and how its programs run here.
 toolchain=$(sed -n 's|^CMAKE_TOOLCHAIN_FILE:[A-Z]*=.*/||p' "$build/CMakeCache.txt")
 case "$toolchain" in
-  aarch64-linux-gnu.cmake) arch=arm64 emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu -U LD_PRELOAD) ;;
-  arm-linux-gnueabihf.cmake) arch=armhf emulator=(qemu-arm -L /usr/arm-linux-gnueabihf -U LD_PRELOAD) ;;
+  # Through the target's loader, as the tests run them (cmake/toolchain/linux-cross.cmake).
+  aarch64-linux-gnu.cmake)
+    arch=arm64
+    emulator=(qemu-aarch64 -U LD_PRELOAD /usr/aarch64-linux-gnu/lib/ld-linux-aarch64.so.1
+              --library-path /usr/aarch64-linux-gnu/lib) ;;
+  arm-linux-gnueabihf.cmake)
+    arch=armhf
+    emulator=(qemu-arm -U LD_PRELOAD /usr/arm-linux-gnueabihf/lib/ld-linux-armhf.so.3
+              --library-path /usr/arm-linux-gnueabihf/lib) ;;
   "") arch=$(dpkg --print-architecture) emulator=() ;;
   *) fail "no package check for a build with $toolchain" ;;
 esac

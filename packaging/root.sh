@@ -45,11 +45,11 @@ case "$kind" in
     foreign=(arm64 armhf)
     packages=(g++ cmake ninja-build make libgtest-dev libgmock-dev googletest dpkg-dev file binutils man-db mandoc
               groff faketime libfaketime lintian g++-aarch64-linux-gnu g++-arm-linux-gnueabihf qemu-user libc6:arm64
-              libc6:armhf tmux strace util-linux bsdextrautils cmark-gfm systemd tzdata procps) ;;
+              libc6:armhf tmux strace util-linux bsdextrautils cmark-gfm systemd tzdata procps locales) ;;
   newest)
     release=$newest
     packages=(faketime libfaketime man-db mandoc groff tmux strace util-linux bsdextrautils systemd tzdata procps lintian
-              dpkg-dev) ;;
+              dpkg-dev locales) ;;
   *) usage ;;
 esac
 

@@ -7,6 +7,7 @@ set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(HGBELL_CROSS_TRIPLET arm-linux-gnueabihf)
 set(HGBELL_CROSS_DEBIAN_ARCH armhf)
 set(HGBELL_CROSS_QEMU qemu-arm)
+set(HGBELL_CROSS_LOADER ld-linux-armhf.so.3)
 # 64-bit file offsets and time_t on a 32-bit target, for every file of the
 # build, the C gate too: without them a user file past 2 GiB is refused, and
 # listing a folder (the case-blind lookup) fails with EOVERFLOW.

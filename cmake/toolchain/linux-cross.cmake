@@ -16,11 +16,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The Debian architecture of the package (CPack would ask the build machine's dpkg).
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${HGBELL_CROSS_DEBIAN_ARCH})
 
-# The target's programs (tests, helpers) run under qemu-user, which finds
-# the target's dynamic loader and libraries below -L. A preloaded library
+# The target's programs (tests, helpers) run under qemu-user through the
+# target's own dynamic loader, given the target's libraries. Not with -L:
+# that would have qemu look up every absolute path below the target's
+# folder first, so a folder opened by its path (as root's runs open /)
+# would be the target's, and a name under it not found. A preloaded library
 # (faketime's) is the host's, for qemu itself, which then hands the target
 # the pinned clock: the target's loader must not look for it (-U).
 find_program(HGBELL_QEMU NAMES ${HGBELL_CROSS_QEMU})
 if(HGBELL_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${HGBELL_QEMU} -L /usr/${HGBELL_CROSS_TRIPLET} -U LD_PRELOAD)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${HGBELL_QEMU} -U LD_PRELOAD /usr/${HGBELL_CROSS_TRIPLET}/lib/${HGBELL_CROSS_LOADER}
+                                    --library-path /usr/${HGBELL_CROSS_TRIPLET}/lib)
 endif()

@@ -173,7 +173,7 @@ class Handle {
 
   HANDLE get() const { return handle_; }
   HANDLE release() {
-    const HANDLE handle = handle_;
+    HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
     return handle;
   }

@@ -45,8 +45,10 @@ void refuse_root_for_another_user(FileSystem& files, Acting acting, const std::s
     // replace, as OpenSSH's StrictModes refuses such a file.
     for (const std::string& name : {find_configuration_file(files), std::string(kDriveFile)}) {
       if (!open_to_others(files, name)) continue;
-      throw RunError(what, name + " may be written by its group or others, and so name any file for root to " +
-                               "replace; make it root's alone: chmod go-w " + name);
+      std::string reason = name;
+      reason += " may be written by its group or others, and so name any file for root to replace; ";
+      reason += "make it root's alone: chmod go-w " + name;
+      throw RunError(what, reason);
     }
     return;
   }

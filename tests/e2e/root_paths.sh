@@ -72,7 +72,11 @@ case_link_on_the_way() {
       grep -qF "the folder $work/bob belongs to $bob_name; $advice" "$err_file" || fail "$how, bob's folder: $(cat "$err_file")"
     swap_display
     if [ "$how" = watch ]; then
-      timeout -k 5 60 "$hgbell" --watch >"$out_file" 2>"$err_file" </dev/null &
+      # Emptied first: the background watch's own redirection may come
+      # after the first look for its refusal, which would find the last run's.
+      : >"$out_file"
+      : >"$err_file"
+      timeout -k 5 60 "$hgbell" --watch >>"$out_file" 2>>"$err_file" </dev/null &
       local watch=$!
       wait_until "the watch's refusal" grep -q 'cannot' "$err_file"
       kill -TERM "$watch" && wait "$watch"

@@ -123,7 +123,9 @@ case_on_a_terminal() {
     fail "Rebel Rider's row: $(pane | sed -n "${rider}p")"
   pane_colours | sed -n "${rider}p" | grep -q $'\e\\[36m.*Rebel Rider' || fail "Rebel Rider's row not cyan"
   [ "$(pane | sed -n "$((rider - 1))p")" = "$(printf '═%.0s' {1..76})" ] || fail "no box line above the callers"
-  pane_colours | sed -n "${prompt}p" | grep -qE $'\e\\[([1-9]|3[0-8]|4[0-8]|9[0-7])m' && fail "the prompt in the bulletin's colours: $(pane_colours | sed -n "${prompt}p" | od -c)"
+  # Up to the prompt's text: an older tmux (3.1) gives the colours of the
+  # empty cells after it too.
+  pane_colours | sed -n "${prompt}p" | sed 's/prompt.*//' | grep -qE $'\e\\[([1-9]|3[0-8]|4[0-8]|9[0-7])m' && fail "the prompt in the bulletin's colours: $(pane_colours | sed -n "${prompt}p" | od -c)"
   true
 }
 
