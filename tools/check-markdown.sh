@@ -3,7 +3,8 @@
 # none "closed" by a fence with text after it (which CommonMark takes as
 # code, swallowing what follows), and every picture and relative link it
 # shows points at a file that exists (and at a heading that exists, for a
-# link with #anchor). Run by `make lint`.
+# link with #anchor); and README.md, the sysop's guide, stays short enough to
+# read through: at most 360 lines. Run by `make lint`.
 #
 #   bash tools/check-markdown.sh [file.md ...]   (default: every tracked .md)
 set -euo pipefail
@@ -91,12 +92,21 @@ targets() {
     }'
 }
 
+# The sysop's guide is read through, so it keeps to this many lines.
+readme_lines=360
 status=0
 for file in "${files[@]}"; do
   if ! cmark-gfm -e table "$file" >/dev/null; then
     echo "$file: cmark-gfm cannot render it" >&2
     status=1
     continue
+  fi
+  if [ "${file#./}" = README.md ]; then
+    lines=$(grep -c '' "$file" || true)
+    if [ "$lines" -gt "$readme_lines" ]; then
+      echo "$file: $lines lines, more than the $readme_lines the guide may have: tighten it" >&2
+      status=1
+    fi
   fi
   check_fences "$file" >&2 || status=1
   dir=$(dirname "$file")

@@ -2,7 +2,8 @@
 # tools/check-markdown.sh on small documents: a sound one passes, and each
 # fault a reader would meet (a fence "closed" with text after it, a fence
 # never closed, a missing picture, a link to a missing file or heading) fails
-# naming the line that has it.
+# naming the line that has it; a README.md over 360 lines fails naming its
+# count.
 #
 #   tests/tools/check_markdown_test.sh <source-dir>
 set -euo pipefail
@@ -20,10 +21,12 @@ cat >docs/guide.md <<'MD'
 MD
 status=0
 
-# The document on standard input; the check must say $1 (nothing: pass).
+# The document on standard input, as file $2 (x.md); the check must say $1
+# (nothing: pass).
 expect() {
-  cat >x.md
-  if out=$(bash "$check" x.md 2>&1); then
+  local file=${2:-x.md}
+  cat >"$file"
+  if out=$(bash "$check" "$file" 2>&1); then
     [ -z "$1" ] || { echo "FAIL: passed, expected: $1" >&2; status=1; }
   elif [ -z "$1" ] || [[ "$out" != *"$1"* ]]; then
     echo "FAIL: said: $out"$'\n'"expected: ${1:-nothing}" >&2
@@ -106,4 +109,16 @@ expect "x.md:3: the link docs/guide.md#hours names no heading" <<'MD'
 
 See [the hours](docs/guide.md#hours).
 MD
+
+# A document of $1 lines.
+lines() {
+  echo "# T"
+  for ((i = 2; i <= $1; i++)); do echo "line $i"; done
+}
+# The top README is the sysop's guide and keeps to 360 lines; a README
+# elsewhere is not the guide.
+expect "" README.md < <(lines 360)
+expect "README.md: 361 lines, more than the 360 the guide may have" README.md < <(lines 361)
+mkdir -p tests
+expect "" tests/README.md < <(lines 361)
 exit "$status"
