@@ -136,11 +136,12 @@ case_long_paths() {
 # on Linux in the locale's character set; what stays as it came (the euro
 # sign, which code page 437 lacks; Latin-1 in the C locale, read as UTF-8)
 # is said, with what callers will see and how to save the file instead.
-case_encodings() {
+encodings() {  # GROUP: utf8 (the C locale and Windows) or latin1 (a locale made here)
+  local group=$1
   answers
   windows=false
   [ "${HGBELL_E2E_TARGET:-}" = windows ] && windows=true
-  if ! $windows; then
+  if [ "$group" = latin1 ]; then
     mkdir locales && localedef -i en_US -f ISO-8859-1 locales/en_US.ISO-8859-1 2>/dev/null ||
       fail "localedef could not make ISO-8859-1"
   fi
@@ -169,15 +170,26 @@ case_encodings() {
     fi
     cd ..
   }
+  if [ "$group" = latin1 ]; then
+    encoding_case latin1-locale en_US.ISO-8859-1 $'Caf\xe9' $'Caf\x82' ''
+    encoding_case euro-locale en_US.ISO-8859-1 $'5 \xa4' $'5 \xa4' "$(kept $'5 \xa4' '5 <U+00F1>')"
+    return
+  fi
   for locale in C windows; do
     encoding_case "utf8-$locale" $locale $'Caf\xc3\xa9' $'Caf\x82' ''
     encoding_case "bom-$locale" $locale $'\xef\xbb\xbfCaf\xc3\xa9' $'Caf\x82' ''
   done
   encoding_case latin1-c C $'Caf\xe9' $'Caf\xe9' "$(kept $'Caf\xe9' 'Caf<U+0398>')"
-  encoding_case latin1-locale en_US.ISO-8859-1 $'Caf\xe9' $'Caf\x82' ''
-  encoding_case euro-locale en_US.ISO-8859-1 $'5 \xa4' $'5 \xa4' "$(kept $'5 \xa4' '5 <U+00F1>')"
   encoding_case ansi-windows windows $'Caf\xe9' $'Caf\x82' ''
   encoding_case euro-windows windows $'5 \x80' $'5 \x80' "$(kept $'5 \x80' '5 <U+00C7>')"
+}
+case_encodings() { encodings utf8; }
+# A locale of Latin-1, made here: not on Windows, and not under an emulator,
+# whose cross libraries have no character-set modules.
+case_encodings_in_a_latin1_locale() {
+  [ "${HGBELL_E2E_TARGET:-}" != windows ] || skip "the locales of POSIX"
+  native_only "a locale of another character set (the target's gconv modules)"
+  encodings latin1
 }
 
 run_cases

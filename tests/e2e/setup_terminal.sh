@@ -345,6 +345,8 @@ case_c_locale() {
 # the bytes, and says so before the next question.
 case_other_charsets() {
   posix_keys
+  # The cross libraries the emulator loads have no character-set modules.
+  native_only "a locale of another character set (the target's gconv modules)"
   mkdir "$work/locales" &&
     localedef -i en_US -f ISO-8859-1 "$work/locales/en_US.ISO-8859-1" 2>/dev/null &&
     localedef -i ja_JP -f EUC-JP "$work/locales/ja_JP.EUC-JP" 2>/dev/null ||
