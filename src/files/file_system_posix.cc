@@ -191,10 +191,21 @@ enum class Use { kRead, kWrite };
 /// the way that is not there or cannot be opened.
 struct Place {
   Descriptor folder{-1};
-  std::string shown;  // the folder's path, for messages
+  // The folder's path, for messages: below the current folder when the
+  // walk started there, whose own path is asked for only when a message
+  // needs it (a run walks many paths, and nearly never fails).
+  std::string shown;
+  bool from_current = false;
   std::string name;
   int error = 0;
 };
+
+/// The held folder's whole path, for a message.
+std::string shown_of(const Place& place) {
+  if (!place.from_current) return place.shown;
+  const std::string current = current_path();
+  return place.shown.empty() ? current : current + "/" + place.shown;
+}
 
 /// The names of a path, without empty ones and ".".
 std::deque<std::string> names_of(const std::string& path) {
@@ -222,17 +233,21 @@ std::string run_as(std::uint32_t user) {
 
 /// Refuses (RunError: "cannot <doing> <label>") a folder on the way to a
 /// write that another user owns or that others than root may write.
-void check_folder(int fd, const std::string& shown, const char* doing, const std::string& label) {
+void check_folder(int fd, const Place& place, const std::string& name, const char* doing, const std::string& label) {
   struct stat status;
-  if (::fstat(fd, &status) != 0) FileSystem::fail(doing, label, errno);
+  if ((fd == AT_FDCWD ? ::stat(".", &status) : ::fstat(fd, &status)) != 0) FileSystem::fail(doing, label, errno);
   const std::string what = std::string("cannot ") + doing + " " + label;
+  const auto shown = [&] {
+    const std::string folder = shown_of(place);
+    return name.empty() ? folder : joined(folder, name);
+  };
   if (status.st_uid != 0) {
-    throw RunError(what, "the folder " + shown + " belongs to " + login_name(status.st_uid) + run_as(status.st_uid));
+    throw RunError(what, "the folder " + shown() + " belongs to " + login_name(status.st_uid) + run_as(status.st_uid));
   }
   const bool sticky = (status.st_mode & S_ISVTX) != 0;
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0 && !sticky) {
-    throw RunError(what, "its group or others may write the folder " + shown +
-                             ", and so swap what root writes there; make it root's alone: chmod go-w " + shown);
+    throw RunError(what, "its group or others may write the folder " + shown() +
+                             ", and so swap what root writes there; make it root's alone: chmod go-w " + shown());
   }
 }
 
@@ -249,10 +264,13 @@ Place walk(const std::string& path, Use use, Links last, const char* doing, cons
   std::deque<std::string> rest = names_of(path);
   std::string& shown = place.shown;
   const auto start_at = [&](bool root) {
-    shown = root ? "/" : current_path();
-    place.folder = Descriptor(open_file(root ? "/" : ".", O_RDONLY | O_DIRECTORY));
-    if (place.folder.fd() < 0) FileSystem::fail(doing, label, errno);
-    if (use == Use::kWrite) check_folder(place.folder.fd(), shown, doing, label);
+    shown = root ? "/" : "";
+    place.from_current = !root;
+    // The current folder is held by the process as an open folder is: no
+    // rename of its path moves it, so a walk from there needs no descriptor.
+    place.folder = Descriptor(root ? open_file("/", O_RDONLY | O_DIRECTORY) : AT_FDCWD);
+    if (root && place.folder.fd() < 0) FileSystem::fail(doing, label, errno);
+    if (use == Use::kWrite) check_folder(place.folder.fd(), place, "", doing, label);
   };
   start_at(is_absolute_path(path));
   for (int links = 0; !rest.empty();) {
@@ -269,7 +287,7 @@ Place walk(const std::string& path, Use use, Links last, const char* doing, cons
       return place;
     }
     if (S_ISLNK(status.st_mode) && (!rest.empty() || last == Links::kFollow)) {
-      const std::string link = joined(shown, name);
+      const std::string link = joined(shown_of(place), name);
       if (status.st_uid != 0) {
         throw RunError(std::string("cannot ") + doing + " " + label,
                        link + " is another user's symbolic link, which root does not follow" + run_as(status.st_uid));
@@ -294,7 +312,7 @@ Place walk(const std::string& path, Use use, Links last, const char* doing, cons
       return place;
     }
     shown = joined(shown, name);
-    if (use == Use::kWrite) check_folder(next.fd(), shown, doing, label);
+    if (use == Use::kWrite) check_folder(next.fd(), place, "", doing, label);
     place.folder = std::move(next);
   }
   place.name = ".";  // the path names a folder: the one held
@@ -356,7 +374,7 @@ std::unique_ptr<NewFile> RealFileSystem::create_new(const std::string& path, con
   } catch (const RunError&) {
     file.reset();
     // Made and refused at one stroke.
-    if (place.folder.fd() >= 0) {
+    if (place.folder.fd() != -1) {  // walked: the current folder is AT_FDCWD
       ::unlinkat(place.folder.fd(), place.name.c_str(), 0);
     } else {
       ::unlink(path.c_str());
@@ -374,7 +392,12 @@ void RealFileSystem::replace(const std::string& from, const std::string& to, con
     const Place target = walked(to, Use::kWrite, Links::kRefuse, "replace", label);
     if (::renameat(source.folder.fd(), source.name.c_str(), target.folder.fd(), target.name.c_str()) != 0)
       fail("replace", label, errno);
-    (void)::fsync(target.folder.fd());
+    if (target.folder.fd() == AT_FDCWD) {
+      const Descriptor current(open_file(".", O_RDONLY | O_DIRECTORY));
+      if (current.fd() >= 0) (void)::fsync(current.fd());
+    } else {
+      (void)::fsync(target.folder.fd());
+    }
     return;
   }
   if (::rename(from.c_str(), to.c_str()) != 0) fail("replace", label, errno);
@@ -459,7 +482,7 @@ FileSystem::FolderLocking RealFileSystem::lock_folder(const std::string& folder,
     fd = ::openat(place.folder.fd(), place.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     Descriptor held(fd);
     if (held.fd() >= 0) {
-      check_folder(held.fd(), place.name == "." ? place.shown : joined(place.shown, place.name), "lock", label);
+      check_folder(held.fd(), place, place.name == "." ? "" : place.name, "lock", label);
     }
     fd = held.release();
   } else {

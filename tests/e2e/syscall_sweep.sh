@@ -49,11 +49,12 @@ case_run() {
   cmp -s BULLETIN.BBS "$fixtures/alias-all.expected.bbs" || fail "the traced run wrote another MONO bulletin"
   # Each bulletin's rename is made durable: its folder opened and synced
   # right after it (as root the rename is made in the folder held open,
-  # renameat(FOLDER, NAME, FOLDER, NAME), and that folder is synced).
+  # renameat(FOLDER, NAME, FOLDER, NAME), and that folder is synced; in the
+  # current folder, AT_FDCWD, which is opened to be synced).
   synced=$(awk '
     / rename\(.*"BULLETIN\.(BBS|ANS)"\) = 0/ { renamed = 1; next }
-    / renameat2?\([0-9]+, "[^"]*", [0-9]+, "BULLETIN\.(BBS|ANS)"(, [^)]*)?\) = 0/ {
-      fd = $0; sub(/^[^(]*\([0-9]+, "[^"]*", /, "", fd); sub(/,.*/, "", fd); renamed = 1; next
+    / renameat2?\(([0-9]+|AT_FDCWD), "[^"]*", ([0-9]+|AT_FDCWD), "BULLETIN\.(BBS|ANS)"(, [^)]*)?\) = 0/ {
+      fd = $0; sub(/^[^(]*\(([0-9]+|AT_FDCWD), "[^"]*", /, "", fd); sub(/,.*/, "", fd); renamed = 1; next
     }
     renamed && /openat\(AT_FDCWD, "\.", .*O_DIRECTORY\) = [0-9]+/ { fd = $NF; next }
     renamed && fd != "" && $0 ~ "fsync\\(" fd "\\) += 0" { count++; renamed = 0; fd = "" }
