@@ -109,6 +109,12 @@ done
 # The unpacked program on the golden board, moved to today, where wine32
 # can run it: its bulletins against the native build's.
 if [ -x /usr/lib/wine/wine ] && [ -n "$reference" ]; then
+  # Wine takes the machine's zone, not TZ: with TZ unset the board's today,
+  # the native build's and the Windows one's are one date (a check run in
+  # another zone, as the reproducibility check runs it, would otherwise
+  # give the board a date the Windows program does not see as today for
+  # part of every day).
+  unset TZ
   board=$root/tests/e2e/fixtures/board
   today=$(date +%F)
   for who in native windows; do
