@@ -21,6 +21,13 @@ void on_ending_signal(int number) {
   errno = saved_errno;
   ::signal(number, SIG_DFL);
   ::raise(number);
+  // Ended here, inside the handler: unblocked, the signal raised again takes
+  // effect at once, so that nothing it interrupted is taken up again first
+  // (a write of a redraw, restarted, would hide the cursor just restored).
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, number);
+  ::sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
 }
 
 }  // namespace
