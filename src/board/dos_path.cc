@@ -27,14 +27,10 @@ bool read_as_dos_reads(const std::string& path) {
 
 #else
 
-bool names_a_drive(const std::string& path) {
-  return path.size() >= 2 && is_letter(path[0]) && path[1] == ':';
-}
-
 /// A DOS path (C:\...) is read as DOS reads it; a path of this machine
 /// may hold names that end in a dot.
 bool read_as_dos_reads(const std::string& path) {
-  return names_a_drive(path);
+  return drive_letter_of(path).has_value();
 }
 
 #endif

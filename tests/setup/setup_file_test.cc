@@ -126,6 +126,32 @@ TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
 
 // Nothing of this setup is on disk while its questions are asked, so no
 // other setup in the folder can take a file of it for a leftover.
+// What setup checks once hgbell.cfg is written cannot undo that write: a
+// check that cannot read what it looks at is a warning, the new hgbell.cfg
+// stands and setup ends well.
+TEST(SetupFile, ACheckAfterTheWriteThatCannotReadIsAWarning) {
+  testing::TempDir dir;
+  dir.write_file("hgbell.env", "# the board's drives\n");
+  class UnreadableOnceWritten : public testing::FaultyFileSystem {
+   public:
+    std::unique_ptr<InputFile> open_to_read(const std::string& path, const std::string& label, Links links) override {
+      if (path == "hgbell.env" && std::filesystem::exists("hgbell.cfg")) {
+        throw RunError("cannot open hgbell.env", "Input/output error");
+      }
+      return FaultyFileSystem::open_to_read(path, label, links);
+    }
+  } files;
+  ScreenModel screen;
+  screen.script_input(kAnswers);
+  run_setup_interview(screen, files, system_clock(), Acting::kAsUser);
+  EXPECT_EQ(dir.read_file("hgbell.cfg"), kWritten);
+  std::string shown;
+  for (int row = 16; row <= Screen::kRows; ++row) shown += screen.row_text(row);
+  EXPECT_NE(shown.find("The answers could not be checked: cannot open hgbell.env: Input/output error."),
+            std::string::npos)
+      << shown;
+}
+
 TEST(SetupFile, TheFileIsMadeOnlyOnceTheTenAnswersAreIn) {
   testing::TempDir dir;
   testing::FaultyFileSystem files;
