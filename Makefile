@@ -169,13 +169,16 @@ windows: deps-windows
 # with one wine server for the run; the end-to-end tests run the hgbell.exe
 # of `make windows`, their dates pinned by faketime as the native ones are
 # (through tests/harness/wine_clock.c, built with gcc -m32, as faketime's
-# own library does not reach 32-bit wine's clock).
+# own library does not reach 32-bit wine's clock). A test that fails is run
+# once more: under load, wine now and then crashes a test program of this
+# build (posix threads, for GoogleTest) as it exits, its test passed; a
+# fault of the program fails both runs.
 test-windows: deps-windows windows
 	cmake -S . -B $(WIN_TEST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DHGBELL_MINGW_THREADS=posix \
 	  -DHGBELL_WERROR=$(WERROR) -DHGBELL_FORCE_XP_WAYS=$(WIN_XP_WAYS) \
 	  -DHGBELL_E2E_WINDOWS_EXE=$(abspath $(WIN_BUILD))/hgbell.exe $(WIN_TOOLCHAIN)
 	bash tests/harness/with-wineserver.sh $(WIN_TEST_BUILD)/wine-prefix \
-	  sh -c 'cmake --build $(WIN_TEST_BUILD) -j $(JOBS) && cd $(WIN_TEST_BUILD) && $(CTEST)'
+	  sh -c 'cmake --build $(WIN_TEST_BUILD) -j $(JOBS) && cd $(WIN_TEST_BUILD) && $(CTEST) --repeat until-pass:2'
 
 # The same suite with every newer call's lookup failing, as on XP (wine has
 # them all): the XP ways, in build-win-xp and build-win-xp-test.

@@ -130,6 +130,9 @@ TEST(SetupFile, AFailedWriteLeavesTheOldFile) {
 // check that cannot read what it looks at is a warning, the new hgbell.cfg
 // stands and setup ends well.
 TEST(SetupFile, ACheckAfterTheWriteThatCannotReadIsAWarning) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has its drives and reads no hgbell.env";
+#endif
   testing::TempDir dir;
   dir.write_file("hgbell.env", "# the board's drives\n");
   class UnreadableOnceWritten : public testing::FaultyFileSystem {
